@@ -1,0 +1,7 @@
+if(PUNITAMA_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "The sanitizer build is a Linux build")
+  endif()
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,32 @@
+#pragma once
+// A random source that hands out chosen values and counts the draws, so tests
+// can drive the tick at exact float edges.
+
+#include <cstddef>
+#include <deque>
+#include <initializer_list>
+
+#include "pet/random_source.h"
+
+namespace punitama::testing {
+
+class ScriptedRandom final : public RandomSource {
+ public:
+  ScriptedRandom() = default;
+  ScriptedRandom(std::initializer_list<float> values) : values_(values) {}
+  void Push(float value) { values_.push_back(value); }
+  float NextRandom() override {
+    ++draws;
+    if (values_.empty()) return 0.5F;  // a value that never raises a request
+    const float value = values_.front();
+    values_.pop_front();
+    return value;
+  }
+  std::size_t Left() const { return values_.size(); }
+  std::size_t draws = 0;
+
+ private:
+  std::deque<float> values_;
+};
+
+}  // namespace punitama::testing
