@@ -15,6 +15,9 @@ else()
 endif()
 include(GoogleTest)
 
+# Windows tests share one Wine prefix per build tree, made on first use.
+set(PUNITAMA_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix for the Windows tests")
+
 # A unit-test executable; under Wine it is run whole rather than discovered,
 # since discovery would start Wine once per build.
 function(punitama_add_gtest name)
@@ -24,7 +27,8 @@ function(punitama_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}")
+    set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}"
+                         ENVIRONMENT "PUNITAMA_WINEPREFIX=${PUNITAMA_WINEPREFIX}")
   else()
     gtest_discover_tests(${name} PROPERTIES LABELS "unit;${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
   endif()

@@ -9,6 +9,7 @@ namespace punitama {
 class RandomSource {
  public:
   virtual ~RandomSource() = default;
+  virtual void Seed(std::uint64_t seed) = 0;
   // Single-precision values spread evenly over [0, 1), never 1.
   virtual float NextRandom() = 0;
 };
@@ -17,7 +18,7 @@ class RandomSource {
 class RandomGenerator final : public RandomSource {
  public:
   explicit RandomGenerator(std::uint64_t seed = 0) { Seed(seed); }
-  void Seed(std::uint64_t seed);
+  void Seed(std::uint64_t seed) override;
   std::uint32_t NextBits();
   float NextRandom() override;
 

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <deque>
+#include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "pet/random_source.h"
 
@@ -14,6 +16,7 @@ class ScriptedRandom final : public RandomSource {
  public:
   ScriptedRandom() = default;
   ScriptedRandom(std::initializer_list<float> values) : values_(values) {}
+  void Seed(std::uint64_t seed) override { seeds.push_back(seed); }
   void Push(float value) { values_.push_back(value); }
   float NextRandom() override {
     ++draws;
@@ -24,6 +27,7 @@ class ScriptedRandom final : public RandomSource {
   }
   std::size_t Left() const { return values_.size(); }
   std::size_t draws = 0;
+  std::vector<std::uint64_t> seeds;
 
  private:
   std::deque<float> values_;

@@ -1,0 +1,98 @@
+#include "ui/dummy/dummy_platform.h"
+
+namespace punitama {
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10U) + (text[++i] - 0xDC00U);
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6U)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3FU)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12U)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6U) & 0x3FU)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3FU)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18U)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12U) & 0x3FU)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6U) & 0x3FU)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3FU)));
+    }
+  }
+  return out;
+}
+
+std::uint64_t DummyPlatform::ClockSeed() {
+  calls.emplace_back("ClockSeed()");
+  return seed;
+}
+
+void DummyPlatform::SetMainCaption(std::u16string_view text) {
+  calls.push_back("SetMainCaption(" + ToUtf8(text) + ")");
+  caption = text;
+}
+
+void DummyPlatform::SetMainIcon(int eggIconIndex) {
+  calls.push_back("SetMainIcon(" + std::to_string(eggIconIndex) + ")");
+  icon = eggIconIndex;
+}
+
+void DummyPlatform::SetMainWidthTwips(int twips) { calls.push_back("SetMainWidthTwips(" + std::to_string(twips) + ")"); }
+void DummyPlatform::SetMainHeightTwips(int twips) { calls.push_back("SetMainHeightTwips(" + std::to_string(twips) + ")"); }
+void DummyPlatform::SetMainTopTwips(int twips) { calls.push_back("SetMainTopTwips(" + std::to_string(twips) + ")"); }
+void DummyPlatform::SetMainLeftTwips(int twips) { calls.push_back("SetMainLeftTwips(" + std::to_string(twips) + ")"); }
+
+void DummyPlatform::UnloadMainForm() {
+  calls.emplace_back("UnloadMainForm()");
+  mainFormLoaded = false;
+}
+
+void DummyPlatform::EndProgram() {
+  calls.emplace_back("EndProgram()");
+  ended = true;
+}
+
+void DummyPlatform::PlayWave(std::u16string& fileName) { calls.push_back("PlayWave(" + ToUtf8(fileName) + ")"); }
+
+void DummyPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
+  calls.push_back("ShowMessageBox(" + ToUtf8(text) + "|" + ToUtf8(title) + ")");
+  ++messageBoxes;
+  ++openMessageBoxes;
+  if (whileMessageBoxOpen) whileMessageBoxOpen();
+  --openMessageBoxes;
+  calls.emplace_back("MessageBoxClosed()");
+}
+
+void DummyPlatform::LoadBirthWindow() {
+  calls.emplace_back("LoadBirthWindow()");
+  birthWindowLoaded = true;
+}
+
+void DummyPlatform::SetBirthLabelText(BirthLabel label, std::u16string_view text) {
+  calls.push_back("SetBirthLabelText(" + std::to_string(static_cast<int>(label)) + "|" + ToUtf8(text) + ")");
+  if (label == BirthLabel::Label2) birthLabel2 = text;
+  if (label == BirthLabel::Label3) birthLabel3 = text;
+}
+
+void DummyPlatform::SetBirthPicture(int outcomeIndex) {
+  calls.push_back("SetBirthPicture(" + std::to_string(outcomeIndex) + ")");
+  birthPicture = outcomeIndex;
+}
+
+void DummyPlatform::SetBirthPictureToolTip(std::u16string_view text) {
+  calls.push_back("SetBirthPictureToolTip(" + ToUtf8(text) + ")");
+  birthToolTip = text;
+}
+
+void DummyPlatform::ShowBirthWindow() {
+  calls.emplace_back("ShowBirthWindow()");
+  birthWindowShown = true;
+}
+
+}  // namespace punitama

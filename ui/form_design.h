@@ -1,0 +1,74 @@
+#pragma once
+// How the two windows look, as both platforms build them: places and sizes in
+// twips (15 to a pixel at 96 dpi), colours as 0xRRGGBB.
+
+#include <cstdint>
+#include <string_view>
+
+namespace punitama {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Whole pixels at 96 dpi, rounded to the nearest.
+constexpr int TwipsToPixels(int twips) {
+  return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
+                    : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+}
+
+struct TwipRect {
+  int Left;
+  int Top;
+  int Width;
+  int Height;
+};
+
+struct FontDesign {
+  std::u16string_view Family;
+  double PointSize;
+  bool Bold;
+  bool Underline;
+  int CharSet;  // 128: Shift-JIS
+};
+
+namespace MainFormDesign {
+inline constexpr int ClientWidth = 1260;  // as designed; Load shrinks it to nothing
+inline constexpr int ClientHeight = 735;
+}  // namespace MainFormDesign
+
+namespace TanjyouFormDesign {
+inline constexpr std::u16string_view Caption = u"誕生！";
+inline constexpr std::uint32_t BackColor = 0xFFFFFF;
+inline constexpr int ClientWidth = 4875;
+inline constexpr int ClientHeight = 1515;
+inline constexpr std::u16string_view FontFamily = u"ＭＳ Ｐゴシック";
+inline constexpr FontDesign DefaultFont{FontFamily, 9.75, false, false, 128};
+
+// Shape1: a red outline framing Image1, no fill.
+inline constexpr TwipRect Shape1{10, 120, 1215, 1215};
+inline constexpr std::uint32_t Shape1BorderColor = 0xFF0000;
+inline constexpr int Shape1BorderPixels = 5;
+
+// Image1: the outcome picture, unscaled, with the points as its tool tip.
+inline constexpr TwipRect Image1{140, 240, 960, 960};
+
+// Label1: fixed text just left of the name.
+inline constexpr TwipRect Label1{1320, 240, 615, 255};
+inline constexpr std::u16string_view Label1Text = u"命名！";
+inline constexpr FontDesign Label1Font{FontFamily, 9.0, false, false, 128};
+
+// Label2: the creature's name, bold, underlined, dark blue, transparent.
+inline constexpr TwipRect Label2{1920, 240, 2775, 375};
+inline constexpr std::u16string_view Label2InitialText = u"なんだかわからんっち";
+inline constexpr FontDesign Label2Font{FontFamily, 12.0, true, true, 128};
+inline constexpr std::uint32_t Label2ForeColor = 0x0000C0;
+
+// Label3: the comment, bold, single fixed border, opaque in the control face
+// colour, left-aligned and wrapping.
+inline constexpr TwipRect Label3{1320, 600, 3375, 735};
+inline constexpr FontDesign Label3Font{FontFamily, 9.75, true, false, 128};
+
+// The hidden picture store Egg(i) lies below the client area, never seen.
+constexpr TwipRect EggStore(int i) { return {120 + 1080 * (i % 4), 1560 + 1080 * (i / 4), 960, 960}; }
+}  // namespace TanjyouFormDesign
+
+}  // namespace punitama

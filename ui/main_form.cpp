@@ -1,0 +1,82 @@
+#include "ui/main_form.h"
+
+#include <string>
+
+#include "pet/checked_int16.h"
+#include "ui/hatch.h"
+
+namespace punitama {
+
+int EggFrameIndex(std::int16_t requestType, std::int16_t iconPhase) {
+  const std::int16_t large = CheckedMul(2, requestType);
+  return iconPhase != 0 ? large : CheckedAdd(large, 1);
+}
+
+void PlayCue(Platform& platform, std::u16string_view fileName) {
+  std::u16string name(fileName);
+  platform.PlayWave(name);
+}
+
+void MainForm::Load() {
+  random_.Seed(platform_.ClockSeed());
+  platform_.SetMainWidthTwips(0);
+  platform_.SetMainHeightTwips(0);
+  platform_.SetMainTopTwips(kOffScreenTwips);
+  platform_.SetMainLeftTwips(kOffScreenTwips);
+  StartPet(pet_);
+}
+
+void MainForm::KeyDown(std::int16_t keyCode) {
+  switch (keyCode) {
+    case KeyCode::Escape:
+      platform_.EndProgram();
+      return;
+    case KeyCode::Numpad1:
+    case KeyCode::Z:
+    case KeyCode::Digit1:
+      SelectCommand();
+      return;
+    case KeyCode::Numpad2:
+    case KeyCode::X:
+    case KeyCode::Digit2:
+      if (pet_.CommandIndex > 0) EnterCommand();
+      return;
+    default:
+      return;
+  }
+}
+
+void MainForm::SelectCommand() {
+  StepCommand(pet_);
+  PlayCue(platform_, kCueCommandSelected);
+  platform_.SetMainCaption(CommandCaption(pet_.CommandIndex));
+}
+
+void MainForm::EnterCommand() {
+  PlayCue(platform_, kCueCommandEntered);
+  platform_.SetMainCaption(CommandCaption(0));
+  ScoreCommand(pet_);
+}
+
+void MainForm::Timer() {
+  iconPhase_ = static_cast<std::int16_t>(~iconPhase_);
+  platform_.SetMainIcon(EggFrameIndex(pet_.RequestType, iconPhase_));
+  switch (TickEgg(pet_, random_)) {
+    case TickEvent::RequestRaised:
+      PlayCue(platform_, kCueRequestRaised);
+      break;
+    case TickEvent::HatchDue:
+      // The hatch box runs a modal loop inside this tick, and ticks keep
+      // coming meanwhile; only the first HatchDue may start the hatch.
+      if (!hatchStarted_) {
+        hatchStarted_ = true;
+        HatchEgg(pet_, platform_);
+      }
+      break;
+    case TickEvent::NoEvent:
+    case TickEvent::RequestLapsed:
+      break;
+  }
+}
+
+}  // namespace punitama
