@@ -59,11 +59,11 @@ void StepCommand(PetState& pet) {
 }
 
 void ScoreCommand(PetState& pet) {
-  const bool hasCell = pet.CommandIndex >= 1 && pet.CommandIndex <= kLastCommand &&
-                       pet.RequestType >= 0 && pet.RequestType < kRequestColumns;
+  const bool hasCell = pet.CommandIndex >= 1 && pet.CommandIndex <= kLastCommand && pet.RequestType >= 0 &&
+                       pet.RequestType < kRequestColumns;
   if (hasCell) {
-    const ScoreCell cell = kScoring[static_cast<std::size_t>(pet.CommandIndex - 1)]
-                                   [static_cast<std::size_t>(pet.RequestType)];
+    const ScoreCell cell =
+        kScoring[static_cast<std::size_t>(pet.CommandIndex - 1)][static_cast<std::size_t>(pet.RequestType)];
     if (!cell.liftsNegative) {
       pet.CareScore = CheckedAdd(pet.CareScore, cell.amount);
     } else if (pet.CareScore < 0) {

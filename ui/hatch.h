@@ -9,8 +9,7 @@
 
 namespace punitama {
 
-inline constexpr std::u16string_view kHatchMessage =
-    u"卵が熟したみたいです！あなたは卵のからを割りました。";
+inline constexpr std::u16string_view kHatchMessage = u"卵が熟したみたいです！あなたは卵のからを割りました。";
 inline constexpr std::u16string_view kHatchTitle = u"ぷにたま";
 
 // "得点：" + points + "点".

@@ -1,14 +1,14 @@
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "pet/checked_int16.h"
 #include "pet/pet_state.h"
-#include "scripted_random.h"
+#include "support/scripted_random.h"
 
 namespace punitama {
 namespace {
@@ -80,8 +80,11 @@ class ScoringTable : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(ScoringTable, AppliesTheCellAndEndsTheRequest) {
   const ScoreCase c = GetParam();
-  PetState pet{.RequestType = c.request, .CommandIndex = c.command, .RequestTicks = static_cast<std::int16_t>(c.request > 0 ? 9 : 0),
-               .CareScore = c.before, .RequestCount = 4};
+  PetState pet{.RequestType = c.request,
+               .CommandIndex = c.command,
+               .RequestTicks = static_cast<std::int16_t>(c.request > 0 ? 9 : 0),
+               .CareScore = c.before,
+               .RequestCount = 4};
   ScoreCommand(pet);
   EXPECT_EQ(pet.CareScore, c.after);
   EXPECT_EQ(pet.RequestType, 0);
@@ -102,19 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ScoreCase{5, 3, 20, 25}, ScoreCase{5, 4, 20, 18}));
 
 // Column 0: Warm lifts a negative score to 0, Stroke to 5, the rest do nothing.
-INSTANTIATE_TEST_SUITE_P(
-    NoRequestColumn, ScoringTable,
-    ::testing::Values(ScoreCase{1, 0, -3, 0}, ScoreCase{1, 0, -1, 0}, ScoreCase{1, 0, 0, 0},
-                      ScoreCase{1, 0, 7, 7}, ScoreCase{5, 0, -3, 5}, ScoreCase{5, 0, -70, 5},
-                      ScoreCase{5, 0, 0, 0}, ScoreCase{5, 0, 2, 2}, ScoreCase{2, 0, -3, -3},
-                      ScoreCase{3, 0, -3, -3}, ScoreCase{4, 0, -3, -3}, ScoreCase{2, 0, 9, 9}));
+INSTANTIATE_TEST_SUITE_P(NoRequestColumn, ScoringTable,
+                         ::testing::Values(ScoreCase{1, 0, -3, 0}, ScoreCase{1, 0, -1, 0},
+                                           ScoreCase{1, 0, 0, 0}, ScoreCase{1, 0, 7, 7},
+                                           ScoreCase{5, 0, -3, 5}, ScoreCase{5, 0, -70, 5},
+                                           ScoreCase{5, 0, 0, 0}, ScoreCase{5, 0, 2, 2},
+                                           ScoreCase{2, 0, -3, -3}, ScoreCase{3, 0, -3, -3},
+                                           ScoreCase{4, 0, -3, -3}, ScoreCase{2, 0, 9, 9}));
 
 // No cell: no command selected, or values outside the table, score nothing but
 // still end the request.
-INSTANTIATE_TEST_SUITE_P(
-    OutsideTheTable, ScoringTable,
-    ::testing::Values(ScoreCase{0, 3, 12, 12}, ScoreCase{0, 0, -4, -4}, ScoreCase{6, 1, 12, 12},
-                      ScoreCase{-1, 1, 12, 12}, ScoreCase{2, 5, 12, 12}, ScoreCase{2, -1, 12, 12}));
+INSTANTIATE_TEST_SUITE_P(OutsideTheTable, ScoringTable,
+                         ::testing::Values(ScoreCase{0, 3, 12, 12}, ScoreCase{0, 0, -4, -4},
+                                           ScoreCase{6, 1, 12, 12}, ScoreCase{-1, 1, 12, 12},
+                                           ScoreCase{2, 5, 12, 12}, ScoreCase{2, -1, 12, 12}));
 
 TEST(TickRule, ThresholdIsTheFloatNearestTwoHundredths) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(kRequestChance), 0x3CA3D70AU);
@@ -156,12 +160,8 @@ TEST(TickRule, SecondDrawPicksTheRequestType) {
   const struct {
     float r2;
     std::int16_t type;
-  } cases[] = {{0.0F, 1},
-               {std::nextafter(0.25F, 0.0F), 1},
-               {0.25F, 2},
-               {0.5F, 3},
-               {std::nextafter(0.75F, 0.0F), 3},
-               {0.75F, 4},
+  } cases[] = {{0.0F, 1},      {std::nextafter(0.25F, 0.0F), 1}, {0.25F, 2},
+               {0.5F, 3},      {std::nextafter(0.75F, 0.0F), 3}, {0.75F, 4},
                {kAlmostOne, 4}};
   for (const auto& c : cases) {
     PetState pet;

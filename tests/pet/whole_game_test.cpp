@@ -1,9 +1,9 @@
 // Whole games played by a scripted player against the real generator: random
 // selects, enters and ticks, with the care rules' invariants checked throughout.
 
-#include <cstdint>
-
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"

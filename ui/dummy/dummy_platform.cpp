@@ -43,10 +43,18 @@ void DummyPlatform::SetMainIcon(int eggIconIndex) {
   icon = eggIconIndex;
 }
 
-void DummyPlatform::SetMainWidthTwips(int twips) { calls.push_back("SetMainWidthTwips(" + std::to_string(twips) + ")"); }
-void DummyPlatform::SetMainHeightTwips(int twips) { calls.push_back("SetMainHeightTwips(" + std::to_string(twips) + ")"); }
-void DummyPlatform::SetMainTopTwips(int twips) { calls.push_back("SetMainTopTwips(" + std::to_string(twips) + ")"); }
-void DummyPlatform::SetMainLeftTwips(int twips) { calls.push_back("SetMainLeftTwips(" + std::to_string(twips) + ")"); }
+void DummyPlatform::SetMainWidthTwips(int twips) {
+  calls.push_back("SetMainWidthTwips(" + std::to_string(twips) + ")");
+}
+void DummyPlatform::SetMainHeightTwips(int twips) {
+  calls.push_back("SetMainHeightTwips(" + std::to_string(twips) + ")");
+}
+void DummyPlatform::SetMainTopTwips(int twips) {
+  calls.push_back("SetMainTopTwips(" + std::to_string(twips) + ")");
+}
+void DummyPlatform::SetMainLeftTwips(int twips) {
+  calls.push_back("SetMainLeftTwips(" + std::to_string(twips) + ")");
+}
 
 void DummyPlatform::UnloadMainForm() {
   calls.emplace_back("UnloadMainForm()");
@@ -58,7 +66,9 @@ void DummyPlatform::EndProgram() {
   ended = true;
 }
 
-void DummyPlatform::PlayWave(std::u16string& fileName) { calls.push_back("PlayWave(" + ToUtf8(fileName) + ")"); }
+void DummyPlatform::PlayWave(std::u16string& fileName) {
+  calls.push_back("PlayWave(" + ToUtf8(fileName) + ")");
+}
 
 void DummyPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
   calls.push_back("ShowMessageBox(" + ToUtf8(text) + "|" + ToUtf8(title) + ")");

@@ -3,8 +3,8 @@
 // can drive the tick at exact float edges.
 
 #include <cstddef>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <vector>
 
