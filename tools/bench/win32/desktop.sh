@@ -1,0 +1,54 @@
+# Shared by the Windows benchmark and the reliability tests: an X server of
+# our own, a Wine prefix of our own, and one Wine desktop in which the probe
+# starts and drives the program. Source it; it cleans up on exit.
+#   desktop_start PREFIX     Xvfb + prefix (made once, with the Japanese font)
+#   desktop_run SECONDS ARGS...   runs probe.exe ARGS in the desktop, waits
+#   desktop_stray            the Wine processes of our prefix still running
+here_desktop=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_desktop=$(cd "$here_desktop/../../.." && pwd)
+desktop_xvfb=
+desktop_fds=
+
+desktop_cleanup() {
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+    timeout 20 wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "$desktop_xvfb" ]; then kill "$desktop_xvfb" 2>/dev/null || true; wait "$desktop_xvfb" 2>/dev/null || true; fi
+  [ -n "${desktop_tmp:-}" ] && rm -rf "$desktop_tmp"
+  return 0
+}
+
+desktop_start() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  desktop_tmp=$(mktemp -d)
+  trap desktop_cleanup EXIT
+  trap 'exit 130' INT TERM
+  local fifo=$desktop_tmp/displayfd
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  desktop_xvfb=$!
+  local number
+  read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=:$number
+  timeout 120 "$repo_desktop/tools/wine-prefix.sh" >/dev/null
+}
+
+# Converts a Linux path to the Z: drive path Wine programs see.
+winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
+
+desktop_run() {
+  local seconds=$1
+  shift
+  timeout "$seconds" wine explorer /desktop="rel$$,1024x700" "$@" >/dev/null 2>&1
+}
+
+# Pids of processes of our own prefix (wineserver, explorer, the programs).
+desktop_stray() {
+  local pid
+  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+    [ "$pid" = "$desktop_xvfb" ] && continue
+    if { tr '\0' '\n' <"/proc/$pid/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null; then
+      echo "$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline" | cut -c1-80; } 2>/dev/null)"
+    fi
+  done
+}

@@ -1,0 +1,412 @@
+// Drives a taskbar program from inside the same Wine desktop: starts it, waits
+// for its window, sends real key-downs with SendInput, reads the caption back,
+// answers the hatch box and closes the birth window. Results go to a file,
+// one "key value..." line each, since programs started on a Wine desktop have
+// no stdout.
+//
+//   probe startup OUT RUNS CMDLINE...       time to a visible captioned window, per command line, alternating
+//   probe latency OUT PRESSES CMDLINE       Z presses, key sent -> new caption readable
+//   probe flood OUT KEYS SEED CMDLINE       random key-downs, caption checked after each
+//   probe hold OUT MS CMDLINE               start, report ready, wait MS, Esc
+//   probe hatch OUT TIMEOUT_MS CMDLINE      play until the birth window, then close it
+// Every mode that starts a program reports its exit code as "exit N".
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pet/pet_state.h"
+
+namespace {
+
+FILE* out = nullptr;
+LARGE_INTEGER frequency;
+
+double NowMs() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+void Report(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(out, format, args);
+  va_end(args);
+  std::fputc('\n', out);
+  std::fflush(out);
+}
+
+std::wstring Caption(int commandIndex) {
+  const std::u16string_view text = punitama::CommandCaption(static_cast<std::int16_t>(commandIndex));
+  return {text.begin(), text.end()};
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
+                      nullptr);
+  return utf8;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+struct Child {
+  PROCESS_INFORMATION info{};
+  bool Start(const std::wstring& commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring line = commandLine;
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info) !=
+           FALSE;
+  }
+  DWORD Pid() const { return info.dwProcessId; }
+  bool Running() const { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
+  // Exit code, or -1 when it did not end in time (then it is terminated).
+  long Finish(DWORD timeoutMs) {
+    long code = -1;
+    if (WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+      DWORD exitCode = 0;
+      GetExitCodeProcess(info.hProcess, &exitCode);
+      code = static_cast<long>(exitCode);
+    } else {
+      TerminateProcess(info.hProcess, 99);
+      WaitForSingleObject(info.hProcess, 5000);
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    info = {};
+    return code;
+  }
+};
+
+struct Search {
+  DWORD pid;
+  const wchar_t* className;
+  const wchar_t* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<Search*>(parameter);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != search->pid || !IsWindowVisible(window)) return TRUE;
+  if (search->className != nullptr) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wcscmp(name, search->className) != 0) return TRUE;
+  }
+  if (search->caption != nullptr && WindowText(window) != search->caption) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// A visible top-level window of the process, by class and/or caption.
+HWND FindOf(DWORD pid, const wchar_t* className, const wchar_t* caption) {
+  Search search{pid, className, caption, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitFor(const Child& child, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs) {
+  const double end = NowMs() + timeoutMs;
+  while (NowMs() < end && child.Running()) {
+    if (HWND window = FindOf(child.Pid(), className, caption)) return window;
+    Sleep(1);
+  }
+  return nullptr;
+}
+
+void Key(WORD vk, bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof(input));
+}
+
+bool Activate(HWND window) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    if (GetForegroundWindow() == window) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+// Polls the caption until it reads `expected`; milliseconds taken, or -1.
+double AwaitCaption(HWND window, const std::wstring& expected, double sentAt, DWORD timeoutMs) {
+  const double end = sentAt + timeoutMs;
+  for (;;) {
+    const double now = NowMs();
+    if (WindowText(window) == expected) return now - sentAt;
+    if (now > end) return -1;
+  }
+}
+
+std::wstring Quote(const wchar_t* arg) {
+  return std::wstring(L"\"") + arg + L"\"";
+}
+
+std::wstring JoinArgs(int argc, wchar_t** argv, int from) {
+  std::wstring line;
+  for (int i = from; i < argc; ++i) {
+    if (!line.empty()) line += L' ';
+    line += std::wcschr(argv[i], L' ') != nullptr ? Quote(argv[i]) : argv[i];
+  }
+  return line;
+}
+
+HWND StartGame(Child& child, const std::wstring& commandLine) {
+  if (!child.Start(commandLine)) {
+    Report("error start");
+    return nullptr;
+  }
+  HWND window = WaitFor(child, nullptr, Caption(0).c_str(), 20000);
+  if (window == nullptr) Report("error no-window");
+  return window;
+}
+
+int Startup(int runs, const std::vector<std::wstring>& commandLines) {
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t program = 0; program < commandLines.size(); ++program) {
+      Child child;
+      const double start = NowMs();
+      if (!child.Start(commandLines[program])) {
+        Report("error start %zu", program);
+        return 1;
+      }
+      HWND window = nullptr;
+      while (window == nullptr && NowMs() - start < 20000) {
+        window = FindWindowW(nullptr, Caption(0).c_str());
+        if (window != nullptr && !IsWindowVisible(window)) window = nullptr;
+      }
+      const double took = NowMs() - start;
+      TerminateProcess(child.info.hProcess, 0);
+      child.Finish(5000);
+      if (window == nullptr) {
+        Report("error no-window %zu", program);
+        return 1;
+      }
+      Report("startup %zu %.3f", program, took);
+    }
+  }
+  return 0;
+}
+
+int Latency(int presses, const std::wstring& commandLine) {
+  Child child;
+  HWND window = StartGame(child, commandLine);
+  if (window == nullptr) return 1;
+  Report("foreground %d", Activate(window) ? 1 : 0);
+  Sleep(200);
+  for (int press = 0; press < presses; ++press) {
+    const std::wstring before = WindowText(window);
+    const double sent = NowMs();
+    Key('Z', true);
+    double took = -1;
+    for (;;) {
+      const double now = NowMs();
+      if (WindowText(window) != before) {
+        took = now - sent;
+        break;
+      }
+      if (now - sent > 2000) break;
+    }
+    Key('Z', false);
+    Report("latency %.4f", took);
+    Sleep(5);
+  }
+  Key(VK_ESCAPE, true);
+  Key(VK_ESCAPE, false);
+  Report("exit %ld", child.Finish(10000));
+  return 0;
+}
+
+// Every virtual-key code but Esc, the select and enter codes included.
+int Flood(int keys, unsigned seed, const std::wstring& commandLine) {
+  Child child;
+  HWND window = StartGame(child, commandLine);
+  if (window == nullptr) return 1;
+  Report("foreground %d", Activate(window) ? 1 : 0);
+  Sleep(200);
+  std::mt19937 random(seed);
+  std::vector<WORD> codes;
+  for (WORD vk = 1; vk <= 254; ++vk) {
+    if (vk != VK_ESCAPE) codes.push_back(vk);
+  }
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  int command = 0;
+  int sent = 0;
+  int mismatches = 0;
+  int selects = 0;
+  int enters = 0;
+  bool shiftHeld = false;
+  bool capsOn = false;
+  std::size_t shiftHeldKeys = 0;
+  std::size_t capsKeys = 0;
+  while (sent < keys) {
+    // Now and then hold Shift for a stretch, or toggle Caps Lock.
+    if (pick(50) == 0) {
+      shiftHeld = !shiftHeld;
+      Key(VK_SHIFT, shiftHeld);
+    }
+    if (pick(80) == 0) {
+      Key(VK_CAPITAL, true);
+      Key(VK_CAPITAL, false);
+      capsOn = !capsOn;
+      sent += 1;
+    }
+    // A third of the keys are the game's own, so the commands keep moving.
+    WORD vk = 0;
+    const std::size_t kind = pick(6);
+    static const WORD kGameKeys[] = {'Z', 'X', '1', '2', VK_NUMPAD1, VK_NUMPAD2};
+    vk = kind < 2 ? kGameKeys[pick(6)] : codes[pick(codes.size())];
+    // Key repeat: several key-downs before the one key-up.
+    const int repeats = pick(10) == 0 ? static_cast<int>(1 + pick(5)) : 1;
+    for (int r = 0; r < repeats && sent < keys; ++r) {
+      const double at = NowMs();
+      Key(vk, true);
+      ++sent;
+      if (shiftHeld) ++shiftHeldKeys;
+      if (capsOn) ++capsKeys;
+      const int before = command;
+      if (vk == 'Z' || vk == '1' || vk == VK_NUMPAD1) {
+        command = (command + 1) % 6;
+        ++selects;
+      } else if ((vk == 'X' || vk == '2' || vk == VK_NUMPAD2) && command > 0) {
+        command = 0;
+        ++enters;
+      }
+      if (command != before) {
+        if (AwaitCaption(window, Caption(command), at, 3000) < 0) {
+          ++mismatches;
+          Report("mismatch %d vk %u expected %s read %s", sent, vk, Utf8(Caption(command)).c_str(),
+                 Utf8(WindowText(window)).c_str());
+        }
+      } else if (WindowText(window) != Caption(command)) {
+        ++mismatches;
+        Report("mismatch %d vk %u expected %s read %s", sent, vk, Utf8(Caption(command)).c_str(),
+               Utf8(WindowText(window)).c_str());
+      }
+      if (!IsWindow(window) || !child.Running()) {
+        Report("gone %d vk %u", sent, vk);
+        Report("exit %ld", child.Finish(5000));
+        return 1;
+      }
+      if (mismatches > 20) break;
+    }
+    Key(vk, false);
+  }
+  if (shiftHeld) Key(VK_SHIFT, false);
+  if (capsOn) {
+    Key(VK_CAPITAL, true);
+    Key(VK_CAPITAL, false);
+  }
+  // Let the last keys through, then check the caption once more.
+  Sleep(300);
+  if (WindowText(window) != Caption(command)) ++mismatches;
+  Report("keys %d selects %d enters %d shift %zu caps %zu mismatches %d final %d", sent, selects, enters,
+         shiftHeldKeys, capsKeys, mismatches, command);
+  Key(VK_ESCAPE, true);
+  Key(VK_ESCAPE, false);
+  Report("exit %ld", child.Finish(10000));
+  return 0;
+}
+
+int Hold(DWORD ms, const std::wstring& commandLine) {
+  Child child;
+  HWND window = StartGame(child, commandLine);
+  if (window == nullptr) return 1;
+  Report("ready %lu", child.Pid());
+  Sleep(ms);
+  Report("alive %d", child.Running() && IsWindow(window) ? 1 : 0);
+  Activate(window);
+  Key(VK_ESCAPE, true);
+  Key(VK_ESCAPE, false);
+  Report("exit %ld", child.Finish(10000));
+  return 0;
+}
+
+BOOL CALLBACK PressOk(HWND control, LPARAM) {
+  if (GetDlgCtrlID(control) == IDOK) {
+    SendMessageW(control, BM_CLICK, 0, 0);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Hatch(DWORD timeoutMs, const std::wstring& commandLine) {
+  Child child;
+  const double start = NowMs();
+  HWND window = StartGame(child, commandLine);
+  if (window == nullptr) return 1;
+  HWND box = WaitFor(child, L"#32770", L"ぷにたま", timeoutMs);
+  if (box == nullptr) {
+    Report("error no-box");
+    Report("exit %ld", child.Finish(1000));
+    return 1;
+  }
+  Report("box %.0f", NowMs() - start);
+  // A second box would be a second hatch: give the ticks a moment to try.
+  Sleep(300);
+  int boxes = 0;
+  for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, L"#32770", L"ぷにたま")) != nullptr;) ++boxes;
+  Report("boxes %d", boxes);
+  const double answered = NowMs();
+  EnumChildWindows(box, PressOk, 0);
+  HWND birth = WaitFor(child, nullptr, L"誕生！", 10000);
+  if (birth == nullptr) {
+    Report("error no-birth-window");
+    Report("exit %ld", child.Finish(1000));
+    return 1;
+  }
+  Report("birth %.1f", NowMs() - answered);
+  Report("mainform %d", IsWindow(window) ? 1 : 0);
+  Sleep(200);
+  Report("alive %d", child.Running() ? 1 : 0);
+  PostMessageW(birth, WM_CLOSE, 0, 0);
+  Report("exit %ld", child.Finish(10000));
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  QueryPerformanceFrequency(&frequency);
+  if (argc < 4) return 2;
+  out = _wfopen(argv[2], L"w");
+  if (out == nullptr) return 2;
+  const std::wstring mode = argv[1];
+  int result = 2;
+  if (mode == L"startup") {
+    std::vector<std::wstring> lines(argv + 4, argv + argc);
+    result = Startup(std::wcstol(argv[3], nullptr, 10), lines);
+  } else if (mode == L"latency") {
+    result = Latency(std::wcstol(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
+  } else if (mode == L"flood") {
+    result = Flood(std::wcstol(argv[3], nullptr, 10), static_cast<unsigned>(std::wcstoul(argv[4], nullptr, 10)),
+                   JoinArgs(argc, argv, 5));
+  } else if (mode == L"hold") {
+    result = Hold(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
+  } else if (mode == L"hatch") {
+    result = Hatch(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
+  }
+  Report("done %d", result);
+  std::fclose(out);
+  return result;
+}
