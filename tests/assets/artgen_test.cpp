@@ -30,7 +30,8 @@ static char *x[] = {
   const Image image = ReadXpm(text, "x.xpm");
   ASSERT_EQ(image.width, 3);
   ASSERT_EQ(image.height, 2);
-  const std::vector<std::uint32_t> expected = {kTransparent, 0x000000, 0xFF00AA, 0x1256AB, 0xFF00AA, kTransparent};
+  const std::vector<std::uint32_t> expected = {kTransparent, 0x000000, 0xFF00AA,
+                                               0x1256AB,     0xFF00AA, kTransparent};
   EXPECT_EQ(image.pixels, expected);
   // Used colours in their defined order; unused ones are not counted.
   const std::vector<std::uint32_t> order = {kTransparent, 0x000000, 0xFF00AA, 0x1256AB};
@@ -134,7 +135,8 @@ TEST(PictureTable, RefusesMalformedTables) {
 class CommittedArt : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("punitama-art-" + std::to_string(std::random_device{}()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("punitama-art-" + std::to_string(std::random_device{}()));
     for (const char* folder : {"icons", "pictures"}) {
       std::filesystem::create_directories(dir_ / folder);
       std::filesystem::copy(source_ / folder, dir_ / folder);
@@ -160,7 +162,8 @@ TEST_F(CommittedArt, CheckNamesEveryFileThatNoLongerMatchesItsSource) {
   }
   std::filesystem::remove(dir_ / "icons/egg_icon_3.ico");
   std::filesystem::resize_file(dir_ / "icons/emblem.ico", 3261);
-  const std::vector<std::string> expected = {"icons/emblem.ico", "icons/egg_icon_3.ico", "pictures/egg_07.gif"};
+  const std::vector<std::string> expected = {"icons/emblem.ico", "icons/egg_icon_3.ico",
+                                             "pictures/egg_07.gif"};
   EXPECT_EQ(CheckArt(files, dir_), expected);
 
   WriteArt(files, dir_);
