@@ -38,6 +38,20 @@ static char *x[] = {
   EXPECT_EQ(image.colourOrder, order);
 }
 
+TEST(Xpm, ReadsTheColourNamesEditorsWrite) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"black", 0x000000},  {"White", 0xFFFFFF},   {"blue", 0x0000FF},     {"red", 0xFF0000},
+      {"gray", 0xBEBEBE},   {"gray0", 0x000000},   {"grey1", 0x030303},    {"gray50", 0x7F7F7F},
+      {"gray51", 0x828282}, {"gray100", 0xFFFFFF}, {"NONE", kTransparent},
+  };
+  for (const auto& [name, rgb] : cases) {
+    SCOPED_TRACE(name);
+    const Image image =
+        ReadXpm("/* XPM */ {\"1 1 1 1\", \"a c " + std::string(name) + "\", \"a\"};", "n.xpm");
+    EXPECT_EQ(image.pixels.at(0), rgb);
+  }
+}
+
 TEST(Xpm, RefusesBrokenSourcesWithTheReason) {
   struct Case {
     const char* text;
@@ -52,6 +66,7 @@ TEST(Xpm, RefusesBrokenSourcesWithTheReason) {
       {"/* XPM */ {\"1 1 1 1\", \"a c #00000G\", \"a\"};", "bad hex colour"},
       {"/* XPM */ {\"1 1 1 1\", \"a c #0000\", \"a\"};", "bad hex colour"},
       {"/* XPM */ {\"1 1 1 1\", \"a c gold\", \"a\"};", "unknown colour"},
+      {"/* XPM */ {\"1 1 1 1\", \"a c gray101\", \"a\"};", "unknown colour"},
       {"/* XPM */ {\"1 1 1 1\", \"a m black\", \"a\"};", "no \"c\" colour"},
       {"/* XPM */ {\"1 1 2 1\", \"a c #000000\", \"a c #FFFFFF\", \"a\"};", "defined twice"},
       {"/* XPM */ {\"1 1 1 1\", \"a c #000000\", \"a};", "unterminated string"},
