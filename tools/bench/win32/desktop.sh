@@ -31,6 +31,13 @@ desktop_start() {
   read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=:$number
   timeout 120 "$repo_desktop/tools/wine-prefix.sh" >/dev/null
+  # Sound through PulseAudio only: with no server, Wine's ALSA fallback would
+  # print alsa-lib's complaints on the terminal, which no Windows would do.
+  if [ ! -f "$WINEPREFIX/.punitama-pulse-only" ]; then
+    timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d pulse /f >/dev/null 2>&1
+    timeout 30 wineserver -w || true
+    touch "$WINEPREFIX/.punitama-pulse-only"
+  fi
 }
 
 # Converts a Linux path to the Z: drive path Wine programs see.

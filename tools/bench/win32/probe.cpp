@@ -9,6 +9,7 @@
 //   probe flood OUT KEYS SEED CMDLINE       random key-downs, caption checked after each
 //   probe hold OUT MS CMDLINE               start, report ready, wait MS, Esc
 //   probe hatch OUT TIMEOUT_MS CMDLINE      play until the birth window, then close it
+//   probe run OUT TIMEOUT_MS CMDLINE        start it and wait for it to end
 // Every mode that starts a program reports its exit code as "exit N".
 
 #include <windows.h>
@@ -384,12 +385,22 @@ int Hatch(DWORD timeoutMs, const std::wstring& commandLine) {
   return 0;
 }
 
+int Run(DWORD timeoutMs, const std::wstring& commandLine) {
+  Child child;
+  if (!child.Start(commandLine)) {
+    Report("error start");
+    return 1;
+  }
+  Report("exit %ld", child.Finish(timeoutMs));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   QueryPerformanceFrequency(&frequency);
   if (argc < 4) return 2;
-  out = _wfopen(argv[2], L"w");
+  out = _wfopen(argv[2], L"wb");
   if (out == nullptr) return 2;
   const std::wstring mode = argv[1];
   int result = 2;
@@ -403,6 +414,8 @@ int wmain(int argc, wchar_t** argv) {
                    JoinArgs(argc, argv, 5));
   } else if (mode == L"hold") {
     result = Hold(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
+  } else if (mode == L"run") {
+    result = Run(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"hatch") {
     result = Hatch(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   }

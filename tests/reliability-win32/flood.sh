@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Ten thousand random key-downs from the whole keyboard (every virtual-key
+# code but Esc, key repeats, Shift held and Caps Lock on for stretches) sent
+# with SendInput to the real window of the Win32 test build. After every key
+# the live caption must name the command the keys so far have selected; the
+# trace must show every tick's frame as the request's own, alternating, on
+# both icons; Esc at the end gives exit 0 and no Wine process is left.
+set -euo pipefail
+build=$(realpath "$1")
+. "$(dirname "$0")/../../tools/bench/win32/desktop.sh"
+desktop_start "$build/reliability-win32/prefix-flood"
+trace=$desktop_tmp/trace.txt
+out=$desktop_tmp/probe.txt
+desktop_run 200 "$(winpath "$build/tools/bench/win32/probe.exe")" flood "$(winpath "$out")" 10000 11 \
+  "$(winpath "$build/app/win32/punitama-testbuild.exe")" --seed 5 --tick-ms 100 --trace "$(winpath "$trace")" || true
+timeout 30 wineserver -w || true
+grep -v '^mismatch' "$out"
+grep '^mismatch' "$out" | head -5 || true
+fail=0
+grep -qx 'foreground 1' "$out" || { echo "FAIL: the window did not become the foreground window"; fail=1; }
+grep -q '^keys 10000 .* mismatches 0 ' "$out" || { echo "FAIL: the caption did not follow the keys"; fail=1; }
+grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0 after Esc"; fail=1; }
+grep -q '^messagebox' "$trace" && { echo "FAIL: the egg hatched during the flood"; fail=1; }
+awk '$1=="tick" {
+       n=$2; k=$4; r=$6
+       if (r < 0 || r > 4 || (k != 2*r && k != 2*r+1) || k % 2 != (n-1) % 2 || $8" "$9 != "frame "k || $11" "$12 != "frame "k) {
+         print "FAIL: bad frame: " $0; bad=1 }
+       ticks++ }
+     $1=="caption" { captions++ }
+     END { printf "%d ticks, %d captions set\n", ticks, captions; exit bad || ticks < 20 }' "$trace" || fail=1
+stray=$(desktop_stray)
+[ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
+exit $fail

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# 100,000 ticks of the real Win32 window with requests, selects and enters all
+# the way: resident memory after the warm-up may grow by less than 1 %, the
+# GDI objects, icons and windows not at all; the run ends with exit 0 and
+# leaves no Wine process behind.
+set -euo pipefail
+build=$(realpath "$1")
+. "$(dirname "$0")/../../tools/bench/win32/desktop.sh"
+desktop_start "$build/reliability-win32/prefix-soak"
+report=$desktop_tmp/soak.txt
+desktop_run 200 "$(winpath "$build/tools/bench/win32/probe.exe")" run "$(winpath "$desktop_tmp/run.txt")" 180000 \
+  "$(winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(winpath "$report")" 100000 5000 7
+timeout 30 wineserver -w || true
+cat "$report"
+fail=0
+grep -qx 'exit 0' "$desktop_tmp/run.txt" || { echo "FAIL: exit status: $(cat "$desktop_tmp/run.txt")"; fail=1; }
+grep -qx 'ended' "$report" || { echo "FAIL: the run did not reach 100,000 ticks"; fail=1; }
+first=$(grep '^census 5000 ' "$report" || true)
+last=$(grep '^census 100000 ' "$report" || true)
+field() { awk -v k="$2" '{for(i=1;i<NF;i++) if($i==k) print $(i+1)}' <<<"$1"; }
+if [ -n "$first" ] && [ -n "$last" ]; then
+  for k in gdi icons windows gui-gdi gui-user; do
+    if [ "$(field "$first" $k)" != "$(field "$last" $k)" ]; then
+      echo "FAIL: $k grew from $(field "$first" $k) to $(field "$last" $k)"; fail=1
+    fi
+  done
+  awk -v a="$(field "$first" resident)" -v b="$(field "$last" resident)" \
+    'BEGIN{g=(b-a)*100/a; printf "resident %d -> %d bytes: %+.3f %%\n", a, b, g; exit !(g < 1)}' ||
+    { echo "FAIL: resident memory grew by 1 % or more"; fail=1; }
+  [ "$(field "$last" icons)" -ge 11 ] || { echo "FAIL: fewer than the eleven icons counted"; fail=1; }
+  [ "$(field "$last" requests)" -ge 500 ] || { echo "FAIL: too few requests raised"; fail=1; }
+  [ "$(field "$last" enters)" -ge 500 ] || { echo "FAIL: too few commands entered"; fail=1; }
+  [ "$(field "$last" hatches)" = 0 ] || { echo "FAIL: the egg hatched"; fail=1; }
+else
+  echo "FAIL: no census"; fail=1
+fi
+stray=$(desktop_stray)
+[ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
+exit $fail
