@@ -34,7 +34,9 @@ QString EmblemPath() { return QStringLiteral(":/punitama/icons/emblem.ico"); }
 
 QString EggIconPath(int k) { return QStringLiteral(":/punitama/icons/egg_icon_%1.ico").arg(k); }
 
-QString EggPicturePath(int i) { return QStringLiteral(":/punitama/pictures/egg_%1.gif").arg(i, 2, 10, QLatin1Char('0')); }
+QString EggPicturePath(int i) {
+  return QStringLiteral(":/punitama/pictures/egg_%1.gif").arg(i, 2, 10, QLatin1Char('0'));
+}
 
 QImage EmblemImage() { return LoadIcon(EmblemPath()); }
 

@@ -19,7 +19,7 @@ QImage EggPictureImage(int i);
 
 // Ready for setWindowIcon and QLabel::setPixmap; they need a QGuiApplication.
 QIcon EmblemIcon();
-QIcon EggIcon(int k);  // k = 2 * RequestType + frame, 0..9
+QIcon EggIcon(int k);       // k = 2 * RequestType + frame, 0..9
 QPixmap EggPicture(int i);  // i = outcome index, 0..19
 
 }  // namespace punitama::qt

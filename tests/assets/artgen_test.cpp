@@ -30,11 +30,26 @@ static char *x[] = {
   const Image image = ReadXpm(text, "x.xpm");
   ASSERT_EQ(image.width, 3);
   ASSERT_EQ(image.height, 2);
-  const std::vector<std::uint32_t> expected = {kTransparent, 0x000000, 0xFF00AA, 0x1256AB, 0xFF00AA, kTransparent};
+  const std::vector<std::uint32_t> expected = {kTransparent, 0x000000, 0xFF00AA,
+                                               0x1256AB,     0xFF00AA, kTransparent};
   EXPECT_EQ(image.pixels, expected);
   // Used colours in their defined order; unused ones are not counted.
   const std::vector<std::uint32_t> order = {kTransparent, 0x000000, 0xFF00AA, 0x1256AB};
   EXPECT_EQ(image.colourOrder, order);
+}
+
+TEST(Xpm, ReadsTheColourNamesEditorsWrite) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"black", 0x000000},  {"White", 0xFFFFFF},   {"blue", 0x0000FF},     {"red", 0xFF0000},
+      {"gray", 0xBEBEBE},   {"gray0", 0x000000},   {"grey1", 0x030303},    {"gray50", 0x7F7F7F},
+      {"gray51", 0x828282}, {"gray100", 0xFFFFFF}, {"NONE", kTransparent},
+  };
+  for (const auto& [name, rgb] : cases) {
+    SCOPED_TRACE(name);
+    const Image image =
+        ReadXpm("/* XPM */ {\"1 1 1 1\", \"a c " + std::string(name) + "\", \"a\"};", "n.xpm");
+    EXPECT_EQ(image.pixels.at(0), rgb);
+  }
 }
 
 TEST(Xpm, RefusesBrokenSourcesWithTheReason) {
@@ -51,6 +66,7 @@ TEST(Xpm, RefusesBrokenSourcesWithTheReason) {
       {"/* XPM */ {\"1 1 1 1\", \"a c #00000G\", \"a\"};", "bad hex colour"},
       {"/* XPM */ {\"1 1 1 1\", \"a c #0000\", \"a\"};", "bad hex colour"},
       {"/* XPM */ {\"1 1 1 1\", \"a c gold\", \"a\"};", "unknown colour"},
+      {"/* XPM */ {\"1 1 1 1\", \"a c gray101\", \"a\"};", "unknown colour"},
       {"/* XPM */ {\"1 1 1 1\", \"a m black\", \"a\"};", "no \"c\" colour"},
       {"/* XPM */ {\"1 1 2 1\", \"a c #000000\", \"a c #FFFFFF\", \"a\"};", "defined twice"},
       {"/* XPM */ {\"1 1 1 1\", \"a c #000000\", \"a};", "unterminated string"},
@@ -134,7 +150,8 @@ TEST(PictureTable, RefusesMalformedTables) {
 class CommittedArt : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("punitama-art-" + std::to_string(std::random_device{}()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("punitama-art-" + std::to_string(std::random_device{}()));
     for (const char* folder : {"icons", "pictures"}) {
       std::filesystem::create_directories(dir_ / folder);
       std::filesystem::copy(source_ / folder, dir_ / folder);
@@ -160,7 +177,8 @@ TEST_F(CommittedArt, CheckNamesEveryFileThatNoLongerMatchesItsSource) {
   }
   std::filesystem::remove(dir_ / "icons/egg_icon_3.ico");
   std::filesystem::resize_file(dir_ / "icons/emblem.ico", 3261);
-  const std::vector<std::string> expected = {"icons/emblem.ico", "icons/egg_icon_3.ico", "pictures/egg_07.gif"};
+  const std::vector<std::string> expected = {"icons/emblem.ico", "icons/egg_icon_3.ico",
+                                             "pictures/egg_07.gif"};
   EXPECT_EQ(CheckArt(files, dir_), expected);
 
   WriteArt(files, dir_);

@@ -26,10 +26,10 @@ struct PictureRule {
 };
 
 inline constexpr std::array<PictureRule, 20> kPictureRules = {{
-    {0, 16, 0x8080C0},  {1, 256, 0x8080C0}, {2, 256, 0xC0E080},  {3, 8, 0xA6CAF0},   {4, 8, 0x8080C0},
-    {5, 8, 0xFFFFFF},   {6, 8, 0xFFFFFF},   {7, 256, 0xA6CAF0},  {8, 256, 0x99FF9A},  {9, 8, 0x6060C0},
+    {0, 16, 0x8080C0},   {1, 256, 0x8080C0},  {2, 256, 0xC0E080},  {3, 8, 0xA6CAF0},    {4, 8, 0x8080C0},
+    {5, 8, 0xFFFFFF},    {6, 8, 0xFFFFFF},    {7, 256, 0xA6CAF0},  {8, 256, 0x99FF9A},  {9, 8, 0x6060C0},
     {10, 256, 0x4000C0}, {11, 256, 0xFFFFFF}, {12, 256, 0x800000}, {13, 256, 0x008080}, {14, 256, 0xFFFFFF},
-    {15, 2, 0xFFFFFF},  {16, 4, 0xFFFFFF},  {17, 4, 0xE080C0},   {18, 4, 0xA6CAF0},   {19, 8, 0x406000},
+    {15, 2, 0xFFFFFF},   {16, 4, 0xFFFFFF},   {17, 4, 0xE080C0},   {18, 4, 0xA6CAF0},   {19, 8, 0x406000},
 }};
 
 inline constexpr std::uint32_t kPlusRed = 0xFF0049;
@@ -49,7 +49,8 @@ struct KnownPixel {
 // For egg icon k; the fill sample sits inside both frames.
 inline std::vector<KnownPixel> KnownEggIconPixels(int k) {
   const std::int64_t fill = kEggFills[static_cast<std::size_t>(k / 2)];
-  if (k % 2 == 0) return {{0, 0, -1}, {4, 17, -1}, {5, 17, 0}, {16, 3, 0}, {16, 20, fill}, {28, 14, 0}, {31, 31, -1}};
+  if (k % 2 == 0)
+    return {{0, 0, -1}, {4, 17, -1}, {5, 17, 0}, {16, 3, 0}, {16, 20, fill}, {28, 14, 0}, {31, 31, -1}};
   return {{0, 0, -1}, {8, 20, -1}, {9, 20, 0}, {16, 9, 0}, {16, 20, fill}, {24, 20, 0}, {16, 30, 0}};
 }
 

@@ -32,7 +32,9 @@ std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) 
   return v;
 }
 
-std::string IconPath(const std::string& stem) { return std::string(PUNITAMA_SOURCE_DIR) + "/assets/icons/" + stem + ".ico"; }
+std::string IconPath(const std::string& stem) {
+  return std::string(PUNITAMA_SOURCE_DIR) + "/assets/icons/" + stem + ".ico";
+}
 
 std::string EggIconStem(int k) { return "egg_icon_" + std::to_string(k); }
 
@@ -50,12 +52,12 @@ Grid DecodeIcon(const std::string& stem) {
     std::uint32_t value;
   };
   const Field fields[] = {
-      {"reserved", 0, 2, 0},           {"type icon", 2, 2, 1},          {"image count", 4, 2, 1},
-      {"entry width", 6, 1, 32},       {"entry height", 7, 1, 32},      {"entry colour count", 8, 1, 0},
-      {"entry reserved", 9, 1, 0},     {"entry planes", 10, 2, 1},      {"entry bit count", 12, 2, 24},
-      {"entry bytes", 14, 4, 3240},    {"entry offset", 18, 4, 22},     {"header size", 22, 4, 40},
-      {"bitmap width", 26, 4, 32},     {"bitmap height", 30, 4, 64},    {"bitmap planes", 34, 2, 1},
-      {"bitmap bit count", 36, 2, 24}, {"compression", 38, 4, 0},       {"palette used", 54, 4, 0},
+      {"reserved", 0, 2, 0},           {"type icon", 2, 2, 1},       {"image count", 4, 2, 1},
+      {"entry width", 6, 1, 32},       {"entry height", 7, 1, 32},   {"entry colour count", 8, 1, 0},
+      {"entry reserved", 9, 1, 0},     {"entry planes", 10, 2, 1},   {"entry bit count", 12, 2, 24},
+      {"entry bytes", 14, 4, 3240},    {"entry offset", 18, 4, 22},  {"header size", 22, 4, 40},
+      {"bitmap width", 26, 4, 32},     {"bitmap height", 30, 4, 64}, {"bitmap planes", 34, 2, 1},
+      {"bitmap bit count", 36, 2, 24}, {"compression", 38, 4, 0},    {"palette used", 54, 4, 0},
   };
   for (const Field& f : fields) EXPECT_EQ(Le(b, f.at, f.bytes), f.value) << f.what;
 
@@ -66,8 +68,8 @@ Grid DecodeIcon(const std::string& stem) {
     for (int x = 0; x < 32; ++x) {
       const std::size_t c = kColour + static_cast<std::size_t>(row) * 96 + static_cast<std::size_t>(x) * 3;
       const std::uint32_t rgb = (std::uint32_t{b[c + 2]} << 16) | (std::uint32_t{b[c + 1]} << 8) | b[c];
-      const bool masked = (b[kMask + static_cast<std::size_t>(row) * 4 + static_cast<std::size_t>(x / 8)] >>
-                           (7 - x % 8)) & 1;
+      const bool masked =
+          (b[kMask + static_cast<std::size_t>(row) * 4 + static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
       // Mask set with a colour would invert the screen under it.
       EXPECT_TRUE(!masked || rgb == 0) << "inverting pixel at " << x << "," << y;
       grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = masked ? kClear : std::int64_t{rgb};
@@ -76,7 +78,9 @@ Grid DecodeIcon(const std::string& stem) {
   return grid;
 }
 
-std::int64_t At(const Grid& g, int x, int y) { return g[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; }
+std::int64_t At(const Grid& g, int x, int y) {
+  return g[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+}
 
 // The frame's pixels by the rules: kClear outside, 0 for outline, `fill` inside.
 Grid ExpectedEgg(const EggFrame& frame, std::int64_t fill) {
@@ -90,8 +94,8 @@ Grid ExpectedEgg(const EggFrame& frame, std::int64_t fill) {
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
           // Blocks centred on the axis between columns 16 and 17.
-          grid[static_cast<std::size_t>(frame.top + 2 * b + dy)][static_cast<std::size_t>(17 - width + 2 * block + dx)] =
-              outline ? 0 : fill;
+          grid[static_cast<std::size_t>(frame.top + 2 * b + dy)]
+              [static_cast<std::size_t>(17 - width + 2 * block + dx)] = outline ? 0 : fill;
         }
       }
     }
@@ -244,7 +248,9 @@ TEST(Emblem, IsTheIdleLargeEggWithARedPlusAndABlueBentStroke) {
   std::pair<int, int> a = blue.front(), b = blue.front();
   for (auto p : blue) {
     for (auto q : blue) {
-      auto d2 = [](auto u, auto v) { return (u.first - v.first) * (u.first - v.first) + (u.second - v.second) * (u.second - v.second); };
+      auto d2 = [](auto u, auto v) {
+        return (u.first - v.first) * (u.first - v.first) + (u.second - v.second) * (u.second - v.second);
+      };
       if (d2(p, q) > d2(a, b)) a = p, b = q;
     }
   }

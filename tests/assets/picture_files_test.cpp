@@ -12,8 +12,8 @@ namespace punitama::testing {
 namespace {
 
 std::string PicturePath(int i) {
-  return std::string(PUNITAMA_SOURCE_DIR) + "/assets/pictures/egg_" + (i < 10 ? "0" : "") + std::to_string(i) +
-         ".gif";
+  return std::string(PUNITAMA_SOURCE_DIR) + "/assets/pictures/egg_" + (i < 10 ? "0" : "") +
+         std::to_string(i) + ".gif";
 }
 
 std::uint32_t Rgb(const GifColorType& c) {
@@ -22,7 +22,8 @@ std::uint32_t Rgb(const GifColorType& c) {
 
 bool HasTransparency(const ExtensionBlock* blocks, int count) {
   for (int e = 0; e < count; ++e) {
-    if (blocks[e].Function == GRAPHICS_EXT_FUNC_CODE && blocks[e].ByteCount >= 1 && (blocks[e].Bytes[0] & 1) != 0) {
+    if (blocks[e].Function == GRAPHICS_EXT_FUNC_CODE && blocks[e].ByteCount >= 1 &&
+        (blocks[e].Bytes[0] & 1) != 0) {
       return true;
     }
   }
@@ -53,7 +54,8 @@ TEST(PictureFiles, EveryPictureIsOneOpaqueFullFrameWithItsPaletteAndBackdrop) {
     EXPECT_FALSE(HasTransparency(frame.ExtensionBlocks, frame.ExtensionBlockCount));
     EXPECT_FALSE(HasTransparency(gif->ExtensionBlocks, gif->ExtensionBlockCount));
 
-    const ColorMapObject* map = frame.ImageDesc.ColorMap != nullptr ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    const ColorMapObject* map =
+        frame.ImageDesc.ColorMap != nullptr ? frame.ImageDesc.ColorMap : gif->SColorMap;
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->ColorCount, rule.paletteSize);
     ASSERT_NE(gif->SColorMap, nullptr);
@@ -61,12 +63,12 @@ TEST(PictureFiles, EveryPictureIsOneOpaqueFullFrameWithItsPaletteAndBackdrop) {
     EXPECT_EQ(Rgb(gif->SColorMap->Colors[gif->SBackGroundColor]), rule.backdrop) << "background index";
 
     bool indicesInTable = true;
-    for (int p = 0; p < 64 * 64; ++p) indicesInTable = indicesInTable && frame.RasterBits[p] < map->ColorCount;
+    for (int p = 0; p < 64 * 64; ++p)
+      indicesInTable = indicesInTable && frame.RasterBits[p] < map->ColorCount;
     EXPECT_TRUE(indicesInTable);
     if (indicesInTable) {
-      const std::uint32_t border = DominantBorderColour(64, [&](int x, int y) {
-        return Rgb(map->Colors[frame.RasterBits[y * 64 + x]]);
-      });
+      const std::uint32_t border = DominantBorderColour(
+          64, [&](int x, int y) { return Rgb(map->Colors[frame.RasterBits[y * 64 + x]]); });
       EXPECT_EQ(border, rule.backdrop) << "backdrop along the edges";
     }
     DGifCloseFile(gif, &error);

@@ -1,7 +1,8 @@
 // The Linux program's picture set: every image from the Qt resources built into it.
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "assets/qt/picture_set.h"
 #include "expected_art.h"
@@ -65,7 +66,8 @@ TEST(QtPictureSet, EveryPictureLoadsAt64OnItsBackdrop) {
   NeedGuiApplication();
   for (const PictureRule& rule : kPictureRules) {
     SCOPED_TRACE("Egg(" + std::to_string(rule.index) + ")");
-    const QString path = QStringLiteral(":/punitama/pictures/egg_%1.gif").arg(rule.index, 2, 10, QLatin1Char('0'));
+    const QString path =
+        QStringLiteral(":/punitama/pictures/egg_%1.gif").arg(rule.index, 2, 10, QLatin1Char('0'));
     EXPECT_EQ(qt::EggPicturePath(rule.index), path);
     const QImage image = qt::EggPictureImage(rule.index);
     ASSERT_EQ(image.size(), QSize(64, 64));
@@ -74,10 +76,12 @@ TEST(QtPictureSet, EveryPictureLoadsAt64OnItsBackdrop) {
       for (int x = 0; x < 64; ++x) opaque = opaque && qAlpha(image.pixel(x, y)) == 255;
     }
     EXPECT_TRUE(opaque);
-    EXPECT_EQ(DominantBorderColour(64, [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }), rule.backdrop);
+    EXPECT_EQ(DominantBorderColour(64, [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }),
+              rule.backdrop);
     const QPixmap pixmap = qt::EggPicture(rule.index);
     EXPECT_EQ(pixmap.size(), QSize(64, 64));
-    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_RGB32),
+              image.convertToFormat(QImage::Format_RGB32));
   }
 }
 

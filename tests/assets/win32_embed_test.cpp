@@ -93,22 +93,26 @@ TEST(Win32PictureSet, EveryPictureDecodesTo64OnItsBackdrop) {
     for (std::uint32_t p : pixels) colours.insert(p & 0xFFFFFF);
     EXPECT_GE(colours.size(), 2u);
     EXPECT_LE(colours.size(), static_cast<std::size_t>(rule.paletteSize));
-    EXPECT_EQ(DominantBorderColour(64, [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 64 + x)] & 0xFFFFFF; }),
+    EXPECT_EQ(DominantBorderColour(
+                  64, [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 64 + x)] & 0xFFFFFF; }),
               rule.backdrop);
     DeleteObject(bitmap);
   }
 }
 
 BOOL CALLBACK CollectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids) {
-  if (IS_INTRESOURCE(name)) reinterpret_cast<std::set<int>*>(ids)->insert(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
+  if (IS_INTRESOURCE(name))
+    reinterpret_cast<std::set<int>*>(ids)->insert(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
   return TRUE;
 }
 
 // The emblem has the lowest icon id, which makes it the program file's icon.
 TEST(Win32PictureSet, ResourcesHoldExactlyTheSetWithTheEmblemFirst) {
   std::set<int> icons, pictures;
-  EnumResourceNamesW(Self(), MAKEINTRESOURCEW(14), CollectId, reinterpret_cast<LONG_PTR>(&icons));  // RT_GROUP_ICON
-  EnumResourceNamesW(Self(), MAKEINTRESOURCEW(10), CollectId, reinterpret_cast<LONG_PTR>(&pictures));  // RT_RCDATA
+  EnumResourceNamesW(Self(), MAKEINTRESOURCEW(14), CollectId,
+                     reinterpret_cast<LONG_PTR>(&icons));  // RT_GROUP_ICON
+  EnumResourceNamesW(Self(), MAKEINTRESOURCEW(10), CollectId,
+                     reinterpret_cast<LONG_PTR>(&pictures));  // RT_RCDATA
   std::set<int> expectedIcons{PUNITAMA_IDI_EMBLEM};
   for (int k = 0; k < 10; ++k) expectedIcons.insert(PUNITAMA_IDI_EGG_ICON_0 + k);
   std::set<int> expectedPictures;
