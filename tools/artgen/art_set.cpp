@@ -97,7 +97,8 @@ void WriteArt(const std::vector<ArtFile>& files, const std::filesystem::path& ou
     const std::filesystem::path path = outDir / file.path;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+    out.write(reinterpret_cast<const char*>(file.bytes.data()),
+              static_cast<std::streamsize>(file.bytes.size()));
     if (!out) throw ArtError(path.string() + ": cannot write");
   }
 }

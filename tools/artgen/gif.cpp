@@ -60,8 +60,8 @@ Bytes EncodeGif(const Image& image, int paletteSize, std::uint32_t backdrop, con
     entries[i].Green = static_cast<GifByteType>((palette[i] >> 8) & 0xFF);
     entries[i].Blue = static_cast<GifByteType>(palette[i] & 0xFF);
   }
-  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(paletteSize, entries.data()),
-                                                                 GifFreeMapObject);
+  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
+      GifMakeMapObject(paletteSize, entries.data()), GifFreeMapObject);
   if (!map) throw ArtError(name + ": out of memory for the colour table");
 
   Bytes out;
@@ -78,7 +78,8 @@ Bytes EncodeGif(const Image& image, int paletteSize, std::uint32_t backdrop, con
   if (EGifPutScreenDesc(gif, image.width, image.height, map->BitsPerPixel, 0, map.get()) != GIF_OK) {
     fail("EGifPutScreenDesc");
   }
-  if (EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) != GIF_OK) fail("EGifPutImageDesc");
+  if (EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) != GIF_OK)
+    fail("EGifPutImageDesc");
   std::vector<GifPixelType> row(static_cast<std::size_t>(image.width));
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {

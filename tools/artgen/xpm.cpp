@@ -42,9 +42,26 @@ std::uint32_t ParseColour(const std::string& value, const std::string& where) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (lower == "none") return kTransparent;
-  if (lower == "black") return 0x000000;
-  if (lower == "white") return 0xFFFFFF;
-  if (value.size() < 2 || value[0] != '#') throw ArtError(where + ": unknown colour \"" + value + "\"");
+  // The X11 names that image editors (ImageMagick among them) write for pure colours.
+  static const std::map<std::string, std::uint32_t> kNames = {
+      {"black", 0x000000}, {"white", 0xFFFFFF},  {"red", 0xFF0000},  {"green", 0x00FF00},
+      {"blue", 0x0000FF},  {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF}, {"magenta", 0xFF00FF},
+      {"gray", 0xBEBEBE},  {"grey", 0xBEBEBE},   {"navy", 0x000080}, {"navyblue", 0x000080},
+  };
+  if (auto name = kNames.find(lower); name != kNames.end()) return name->second;
+  for (const char* prefix : {"gray", "grey"}) {
+    // grayN: N percent of full scale, as X11 rounds it.
+    const std::string digits = lower.substr(0, 4) == prefix ? lower.substr(4) : "";
+    if (!digits.empty() && digits.size() <= 3 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        std::stoi(digits) <= 100) {
+      const auto level = static_cast<std::uint32_t>(std::stoi(digits) * 2.55 + 0.5);
+      return level * 0x010101u;
+    }
+  }
+  if (value.size() < 2 || value[0] != '#') {
+    throw ArtError(where + ": unknown colour \"" + value + "\"; write it as #RRGGBB");
+  }
   std::string hex = value.substr(1);
   for (char c : hex) {
     if (HexDigit(c) < 0) throw ArtError(where + ": bad hex colour \"" + value + "\"");
