@@ -45,7 +45,7 @@ while [ $SECONDS -lt $deadline ]; do
   sleep 0.1
 done
 for bmp in "$work"/*.bmp; do
-  [ -f "$bmp" ] && convert "$bmp" "$artifacts/win32-$(basename "${bmp%.bmp}").png"
+  [ -f "$bmp" ] && convert "$bmp" -alpha off "$artifacts/win32-$(basename "${bmp%.bmp}").png"
 done
 cat "$report" 2>/dev/null || echo "no report from the probe"
 grep -q '^result pass' "$report" 2>/dev/null
