@@ -330,6 +330,20 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
   WaitFor([&] { return TextOf(window) == Wide(CommandCaption(2)); }, 2s);
   Check(TextOf(window) == Wide(CommandCaption(2)), "a repeated Z key-down steps once per repeat");
 
+  // Not movable: Move from the system menu, then the keys that would move it.
+  RECT before{};
+  GetWindowRect(window, &before);
+  PostMessageW(window, WM_SYSCOMMAND, SC_MOVE, 0);
+  std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 5; ++i) Press({VK_RIGHT});
+  Press({VK_RETURN});
+  Press({'Z'});
+  RECT after{};
+  GetWindowRect(window, &after);
+  WaitFor([&] { return TextOf(window) == Wide(CommandCaption(3)); }, 2s);
+  Check(EqualRect(&before, &after) != FALSE && TextOf(window) == Wide(CommandCaption(3)),
+        "Move from the system menu does nothing, and the keys still work");
+
   // The taskbar with the selected command's caption, shot from outside.
   const std::wstring ready = markerDir + L"\\taskbar-ready";
   const std::wstring done = markerDir + L"\\taskbar-done";
@@ -350,6 +364,13 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
     UseKeysOn(closing.mainForm, "mainForm");
     Press({VK_MENU, VK_F4});
     Check(closing.WaitExit(5s) == 0, "Alt+F4 on mainForm ends the game with exit status 0");
+  }
+
+  Game taskbarClose;
+  if (taskbarClose.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(tracePath))) {
+    // What Close on the taskbar button's menu sends.
+    PostMessageW(taskbarClose.mainForm, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Check(taskbarClose.WaitExit(5s) == 0, "Close from the taskbar button ends the game with exit status 0");
   }
 
   Game real;
