@@ -239,8 +239,10 @@ void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest)
     if (!words.empty() && words[0] == "tick") {
       // tick N set K request T big frame F small frame F
       ticks.push_back(words);
+      // The frame set and both icons read back agree, and its colour is the
+      // request's that ran when the tick came.
       if (words.size() < 12 || words[7] != "frame" || words[8] != words[3] || words[10] != "frame" ||
-          words[11] != words[3]) {
+          words[11] != words[3] || std::stoi(words[3]) / 2 != std::stoi(words[5])) {
         everyTickSame = false;
       }
     }
@@ -250,19 +252,26 @@ void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest)
         const std::vector<std::string> next = Words(trace[j]);
         if (next.empty() || next[0] != "tick") continue;
         const int frame = next.size() >= 12 && next[7] == "frame" ? std::stoi(next[8]) : -1;
-        if (frame / 2 != type) requestColoursRight = false;
-        ++requestsChecked;
+        // The request's colour, unless the player answered it before this
+        // tick: then the idle egg, for no request runs any more.
+        const int running = std::stoi(next[5]);
+        if (running == type && frame / 2 == type) {
+          ++requestsChecked;
+        } else if (running != 0 || frame / 2 != 0) {
+          requestColoursRight = false;
+        }
         break;
       }
     }
   }
   Check(ticks.size() >= 3 && ticks[0][8] == "0" && ticks[1][8] == "1" && ticks[2][8] == "0",
         "the first three ticks show egg frames 0, 1, 0");
-  Check(everyTickSame, "every tick's big and small icon read back as the frame that was set");
+  Check(everyTickSame,
+        "every tick's big and small icon read back as the frame set, in the running request's colour");
   if (expectRequest) {
     Check(requestsChecked > 0 && requestColoursRight,
-          "the tick after each raised request shows that request's colour (" +
-              std::to_string(requestsChecked) + " requests)");
+          "the tick after each raised request shows its colour, or the idle egg if already answered (" +
+              std::to_string(requestsChecked) + " seen in colour)");
   }
 }
 
