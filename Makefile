@@ -50,3 +50,8 @@ contact-sheet: setup
 
 clean:
 	rm -rf build
+
+# Benchmarks: each prints its own figures.
+bench: linux windows
+	@tools/with-null-sink.sh build/linux/tests/sound/sound_bench assets/sounds
+	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/with-null-sink.sh tools/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds
