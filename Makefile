@@ -29,7 +29,8 @@ test-linux: linux
 test-asan: asan
 	ctest --preset asan
 
-test-windows: windows
+# The Windows tests use host tools from the Linux build (the audio analyser).
+test-windows: windows linux
 	ctest --preset windows
 
 # Each suite stops the run when it fails, so the last summary printed is the verdict.
