@@ -126,9 +126,8 @@ class Desktop:
 
     def windows_of(self, proc, name=None):
         command = ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]
-        if name is not None:
-            command += ["--name", "^" + re.escape(name) + "$"]
-        return [int(w) for w in self.run(command, check_rc=False).split()]
+        windows = [int(w) for w in self.run(command, check_rc=False).split()]
+        return [w for w in windows if name is None or self.caption(w) == name]
 
     def window_of(self, proc, name=None, timeout=10):
         return wait_for("a window of the game" + (" named " + name if name else ""),

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     if (plan.firstRequestTick <= firstBy && plan.ticks < best.ticks) best = plan;
   }
   const punitama::HatchOutcome& outcome = punitama::ChooseHatchOutcome(best.score);
-  std::printf("seed %llu\nticks %ld\nfirst %ld\ntypes", static_cast<unsigned long long>(best.seed), best.ticks,
-              best.firstRequestTick);
+  std::printf("seed %llu\nticks %ld\nfirst %ld\ntypes", static_cast<unsigned long long>(best.seed),
+              best.ticks, best.firstRequestTick);
   for (const std::int16_t type : best.types) std::printf(" %d", type);
   std::printf("\nanswers");
   for (const std::int16_t type : best.types) std::printf(" %d", kBestCommand[type]);

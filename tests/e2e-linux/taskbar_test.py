@@ -123,6 +123,8 @@ def test_ways_out_end_with_status_0(desktop):
     for how, action in ways:
         game = desktop.start_game([desktop.args.game])
         window = desktop.window_of(game)
+        # Keys sent before the window manager has taken the window on get lost.
+        time.sleep(0.5)
         action(window)
         try:
             exit_status(game)

@@ -144,7 +144,10 @@ QRect OffScreenPlace(QRect asked, std::span<const QRect> screens) {
 QtPlatform::QtPlatform(QtPlatformOptions options) : options_(std::move(options)) {
   timer1_.setInterval(options_.tickMs);
   timer1_.setTimerType(Qt::PreciseTimer);
-  connect(&timer1_, &QTimer::timeout, this, &QtPlatform::Tick);
+  // Qt holds a timer back while its own timeout is still running, and the
+  // hatch box runs inside a tick: handling the tick as a posted event leaves
+  // the timer free to tick on while the box is open.
+  connect(&timer1_, &QTimer::timeout, this, &QtPlatform::Tick, Qt::QueuedConnection);
 
   if (qGuiApp != nullptr) {
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
