@@ -8,6 +8,9 @@
 set -euo pipefail
 deb=$(realpath "$(ls "$1"/punitama_*.deb)")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# One install at a time on this machine, whichever build tree runs it.
+exec 8>/tmp/punitama-deb-install.lock
+flock -w 300 8 || { echo "FAIL: another run holds the install lock"; exit 1; }
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   sudo -n true 2>/dev/null || { echo "skipped: installing needs root"; exit 77; }
