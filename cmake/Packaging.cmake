@@ -75,11 +75,11 @@ else()
  taskbar button, an egg that blinks and changes colour when it wants something.
  Look after it with the keyboard and, after ten requests, it hatches into one
  of twenty creatures. All texts are Japanese.")
-  # The library links come from dpkg-shlibdeps; the rest is loaded at run
-  # time: the xcb platform plugin (in libqt6gui6), the sound back ends (in
-  # libqt6multimedia6) and a font with Japanese glyphs.
+  # dpkg-shlibdeps finds the linked libraries, which also bring what Qt loads
+  # at run time: the xcb platform plugin (libqt6gui6) and the sound back ends
+  # (libqt6multimedia6). The font with the Japanese glyphs is named here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6, libqt6multimedia6, fonts-ipafont-gothic")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 endif()
 
 include(CPack)

@@ -27,8 +27,9 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+names=$(sed 's/([^)]*)//g; s/ //g' <<<"$depends" | tr ',|' '\n\n' | sort -u)
 for need in libqt6widgets6 libqt6multimedia6 libqt6gui6 fonts-ipafont-gothic libstdc++6; do
-  grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "no dependency on $need"
+  grep -Fxq "$need" <<<"$names" || fail "no dependency on $need"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = punitama ] || fail "package name"
 
@@ -36,7 +37,7 @@ dpkg-deb -x "$deb" "$work/root"
 entry=$work/root/usr/share/applications/punitama.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 for line in 'Name=ぷにたま' 'Name[ja]=ぷにたま' 'Name[en]=Punitama' 'Icon=punitama' 'Exec=punitama' \
-            'Path=/usr/share/punitama' 'Type=Application'; do
+            'Path=/usr/share/punitama' 'Type=Application' 'StartupWMClass=punitama'; do
   grep -Fxq "$line" "$entry" || fail "the entry has no line $line"
 done
 grep -Eq '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"

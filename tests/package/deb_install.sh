@@ -46,7 +46,7 @@ echo "entry: Exec=$exec_line Path=$path"
 session_x
 DISPLAY=$DISPLAY openbox >/dev/null 2>&1 &
 session_pids+=($!)
-heard=$session_dir/heard.wav
+heard=$session_dir/heard.raw
 session_sound "$heard"
 
 # As a launcher does: in the entry's folder, with the session's PATH.
@@ -66,7 +66,11 @@ fi
 title=$(xprop -id "$wid" _NET_WM_NAME)
 echo "$title"
 grep -Fq '"【ぷにたま】"' <<<"$title" || fail "the window's _NET_WM_NAME is not the title"
-xprop -id "$wid" WM_CLASS
+# X taskbars match the window to the entry by its class.
+wm_class=$(xprop -id "$wid" WM_CLASS)
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+grep -Eq "^WM_CLASS\(STRING\) = \"[^\"]*\", \"$startup_class\"$" <<<"$wm_class" ||
+  fail "window class ($wm_class) is not the entry's StartupWMClass ($startup_class)"
 
 timeout 5 xdotool windowactivate --sync "$wid" || fail "could not activate the window"
 xdotool key --clearmodifiers z

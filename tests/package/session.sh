@@ -6,9 +6,9 @@ session_pids=()
 session_end() {
   local pid
   for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ "$XDG_RUNTIME_DIR" = "$session_dir/runtime" ]; then
-    pulseaudio --kill 2>/dev/null || true
-  fi
+  # A throwaway sound server: killed outright, a tidy shutdown takes seconds.
+  pid=$(cat "$session_dir/runtime/pulse/pid" 2>/dev/null || true)
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
   rm -rf "$session_dir"
 }
 
@@ -24,22 +24,26 @@ session_x() {
   unset WAYLAND_DISPLAY
 }
 
-# PulseAudio with one null sink, "heard"; its monitor is recorded to $1.
+# PulseAudio with one null sink, "heard"; its monitor is recorded, raw, to $1.
 session_sound() {
   export XDG_RUNTIME_DIR=$session_dir/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  unset PULSE_SERVER
-  pulseaudio -D --exit-idle-time=-1 -n --load=module-native-protocol-unix \
-    --load="module-null-sink sink_name=heard" --log-target=file:"$session_dir/pulse.log" 2>/dev/null
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl set-default-sink heard
-  parec -d heard.monitor --file-format=wav "$1" &
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+  timeout 20 pulseaudio -D -n --exit-idle-time=-1 --use-pid-file=yes --disable-shm=yes \
+    --load="module-native-protocol-unix auth-anonymous=1" --load="module-null-sink sink_name=heard" \
+    >/dev/null 2>&1
+  for _ in $(seq 100); do timeout 2 pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+  parec -d heard.monitor --raw --format=s16le --rate=22050 --channels=1 \
+    --latency-msec=20 --process-time-msec=10 >"$1" &
   session_pids+=($!)
+  # The monitor takes a moment before it delivers anything.
+  for _ in $(seq 200); do [ "$(stat -c %s "$1")" -ge 4410 ] && break; sleep 0.02; done
 }
 
-# Stops the recording started by session_sound and prints its peak amplitude.
+# Stops the recording started by session_sound and prints its peak amplitude (0 to 1).
 session_peak() {
-  kill "${session_pids[-1]}" 2>/dev/null || true
+  sleep 0.3
+  kill -INT "${session_pids[-1]}" 2>/dev/null || true
   wait "${session_pids[-1]}" 2>/dev/null || true
-  sox "$1" -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p'
+  sox -t raw -r 22050 -b 16 -c 1 -e signed-integer "$1" -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p'
 }

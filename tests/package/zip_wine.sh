@@ -23,7 +23,7 @@ folder=$session_dir/unpacked/$(basename "$zip" .zip)
 cp "$probe" "$session_dir/zip_probe.exe"
 
 session_x
-heard=$session_dir/heard.wav
+heard=$session_dir/heard.raw
 session_sound "$heard"
 
 win() { echo "Z:${1//\//\\}"; }
