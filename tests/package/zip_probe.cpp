@@ -70,7 +70,8 @@ HWND MainWindowOf(DWORD processId) {
         auto* s = reinterpret_cast<Search*>(param);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        if (owner != s->processId || IsWindowVisible(window) == FALSE || GetWindow(window, GW_OWNER) != nullptr) {
+        if (owner != s->processId || IsWindowVisible(window) == FALSE ||
+            GetWindow(window, GW_OWNER) != nullptr) {
           return TRUE;
         }
         s->found = window;
@@ -97,8 +98,8 @@ bool Play(const std::wstring& folder) {
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   std::wstring commandLine = L"\"" + exe + L"\"";
-  if (!Check(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                            &startup, &process) != FALSE,
+  if (!Check(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.c_str(), &startup, &process) != FALSE,
              "punitama.exe starts in its folder")) {
     return false;
   }
@@ -107,11 +108,16 @@ bool Play(const std::wstring& folder) {
   const std::wstring title = window != nullptr ? TextOf(window) : L"";
   Check(title == L"【ぷにたま】", "its window shows the title: \"" + Utf8(title) + "\"");
   if (window != nullptr) {
-    WaitFor([&] { SetForegroundWindow(window); return GetForegroundWindow() == window; }, 3s);
+    WaitFor(
+        [&] {
+          SetForegroundWindow(window);
+          return GetForegroundWindow() == window;
+        },
+        3s);
     Check(GetForegroundWindow() == window, "the window is active");
     Press('Z');
-    Check(WaitFor([&] { return TextOf(window) == L"：あたためる"; }, 3s),
-          "Z selects the first command: \"" + Utf8(TextOf(window)) + "\"");
+    const bool selected = WaitFor([&] { return TextOf(window) == L"：あたためる"; }, 3s);
+    Check(selected, "Z selects the first command: \"" + Utf8(TextOf(window)) + "\"");
     // Long enough for cue 4 to reach the sound server.
     std::this_thread::sleep_for(1500ms);
     Press(VK_ESCAPE);
