@@ -43,9 +43,10 @@ else()
   # goes to (cpack installs to /usr), so it is written at install time.
   install(CODE "
     set(PUNITAMA_SOUND_DIR \"\${CMAKE_INSTALL_PREFIX}/${PUNITAMA_DATA_DIR}\")
-    set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/punitama.desktop\")
-    message(STATUS \"Installing: \${entry}\")
-    configure_file(\"${PUNITAMA_DESKTOP_DIR}/punitama.desktop.in\" \"\${entry}\" @ONLY)
+    configure_file(\"${PUNITAMA_DESKTOP_DIR}/punitama.desktop.in\"
+                   \"${CMAKE_BINARY_DIR}/desktop-entry/punitama.desktop\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+         FILES \"${CMAKE_BINARY_DIR}/desktop-entry/punitama.desktop\")
   ")
 
   # The emblem for the icon theme, enlarged by whole factors without smoothing
