@@ -29,7 +29,8 @@ test-linux: linux
 test-asan: asan
 	ctest --preset asan
 
-test-windows: windows
+# The Windows tests use host tools from the Linux build (the audio analyser).
+test-windows: windows linux
 	ctest --preset windows
 
 # Each suite stops the run when it fails, so the last summary printed is the verdict.
@@ -58,3 +59,8 @@ contact-sheet: setup
 
 clean:
 	rm -rf build
+
+# Benchmarks: each prints its own figures.
+bench: linux windows
+	@tools/with-null-sink.sh build/linux/tests/sound/sound_bench assets/sounds
+	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/with-null-sink.sh tools/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds

@@ -35,7 +35,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
   }
   LocalFree(argv);
-  std::FILE* trace = _wfopen(tracePath.c_str(), L"w");
+  std::FILE* trace = _wfopen(tracePath.c_str(), L"wb");
   if (trace == nullptr) return 2;
 
   punitama::PetState pet;

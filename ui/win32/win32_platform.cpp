@@ -14,14 +14,13 @@
 #include "sound/se_wav.h"
 #include "ui/form_design.h"
 #include "ui/hatch.h"
+#include "ui/win32/off_screen.h"
 
 namespace punitama::win32 {
 
 namespace {
 
 constexpr UINT_PTR kTimer1Id = 1;
-// How far beyond the virtual screen's edge the off-screen window goes.
-constexpr int kOffScreenMargin = 100;
 
 std::wstring Wide(std::u16string_view text) {
   std::wstring wide;
@@ -349,25 +348,17 @@ void Win32Platform::SetMainHeightTwips(int twips) {
   state_->SizeMainForm(rect.right - rect.left, TwipsToPixels(twips));
 }
 
-// A negative place means beyond the screen's top or left edge. With a monitor
-// at negative coordinates that edge is the whole virtual screen's, so the
-// window goes past that instead of onto the other monitor.
 void Win32Platform::SetMainTopTwips(int twips) {
   const RECT rect = state_->MainRect();
-  const int height = rect.bottom - rect.top;
-  int top = TwipsToPixels(twips);
-  const int screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  if (top < 0 && top + height > screenTop) top = screenTop - height - kOffScreenMargin;
-  state_->MoveMainForm(rect.left, top);
+  state_->MoveMainForm(rect.left, OffScreenPlace(TwipsToPixels(twips), rect.bottom - rect.top,
+                                                 GetSystemMetrics(SM_YVIRTUALSCREEN)));
 }
 
 void Win32Platform::SetMainLeftTwips(int twips) {
   const RECT rect = state_->MainRect();
-  const int width = rect.right - rect.left;
-  int left = TwipsToPixels(twips);
-  const int screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
-  if (left < 0 && left + width > screenLeft) left = screenLeft - width - kOffScreenMargin;
-  state_->MoveMainForm(left, rect.top);
+  state_->MoveMainForm(
+      OffScreenPlace(TwipsToPixels(twips), rect.right - rect.left, GetSystemMetrics(SM_XVIRTUALSCREEN)),
+      rect.top);
 }
 
 void Win32Platform::UnloadMainForm() {
