@@ -39,6 +39,14 @@ test: setup
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-linux
 
+# build/packages/: the .deb from the Linux build, the portable zip from the Windows build.
+package: linux windows
+	@rm -rf build/packages
+	@cpack --config build/linux/CPackConfig.cmake -B build/packages
+	@cpack --config build/windows/CPackConfig.cmake -B build/packages
+	@rm -rf build/packages/_CPack_Packages
+	@ls -l build/packages
+
 # The shipped icons and pictures, made from the XPM sources in assets/src.
 art: setup
 	@cmake --preset linux >/dev/null
