@@ -14,6 +14,8 @@ out=$desktop_tmp/probe.txt
 desktop_run 200 "$(winpath "$build/tools/bench/win32/probe.exe")" flood "$(winpath "$out")" 10000 11 \
   "$(winpath "$build/app/win32/punitama-testbuild.exe")" --seed 5 --tick-ms 100 --trace "$(winpath "$trace")" || true
 timeout 30 wineserver -w || true
+# The trace is written in text mode: CRLF line ends.
+[ -f "$trace" ] && sed -i 's/\r$//' "$trace"
 grep -v '^mismatch' "$out"
 grep '^mismatch' "$out" | head -5 || true
 fail=0
@@ -23,11 +25,17 @@ grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0 after Esc"; fail=1; }
 grep -q '^messagebox' "$trace" && { echo "FAIL: the egg hatched during the flood"; fail=1; }
 awk '$1=="tick" {
        n=$2; k=$4; r=$6
-       if (r < 0 || r > 4 || (k != 2*r && k != 2*r+1) || k % 2 != (n-1) % 2 || $8" "$9 != "frame "k || $11" "$12 != "frame "k) {
+       if (r < 0 || r > 4 || (k != 2*r && k != 2*r+1) || k % 2 != (n-1) % 2 || $9 != k || $12 != k) {
          print "FAIL: bad frame: " $0; bad=1 }
        ticks++ }
      $1=="caption" { captions++ }
      END { printf "%d ticks, %d captions set\n", ticks, captions; exit bad || ticks < 20 }' "$trace" || fail=1
-stray=$(desktop_stray)
+stray=$(desktop_leftovers)
 [ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
+# What the failed run wrote, kept for a look.
+if [ $fail != 0 ]; then
+  keep=$build/reliability-win32/failed-$(basename "$0" .sh)${2:+-$2}
+  rm -rf "$keep" && mkdir -p "$keep" && cp "$desktop_tmp"/*.txt "$keep"/ 2>/dev/null || true
+  echo "kept in $keep"
+fi
 exit $fail

@@ -34,6 +34,12 @@ if [ -n "$first" ] && [ -n "$last" ]; then
 else
   echo "FAIL: no census"; fail=1
 fi
-stray=$(desktop_stray)
+stray=$(desktop_leftovers)
 [ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
+# What the failed run wrote, kept for a look.
+if [ $fail != 0 ]; then
+  keep=$build/reliability-win32/failed-$(basename "$0" .sh)${2:+-$2}
+  rm -rf "$keep" && mkdir -p "$keep" && cp "$desktop_tmp"/*.txt "$keep"/ 2>/dev/null || true
+  echo "kept in $keep"
+fi
 exit $fail

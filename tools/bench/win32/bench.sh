@@ -83,9 +83,10 @@ row "resident set after 60 ticks, KiB" "$rss_game" "$rss_floor" "ratio <= 1.2"
 row "CPU per 1000 ticks of 10 ms, ms" "$cpu_game" "$cpu_floor" "ratio <= 1.2"
 row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "ratio <= 1.2"
 row ".exe size with its art, bytes" "$size_game" "$size_floor" "ratio <= 1.2"
-if [ -x "$build/tests/sound/sound_bench.exe" ] || [ -x "$build/sound/sound_bench.exe" ]; then
-  bench_exe=$(ls "$build"/tests/sound/sound_bench.exe "$build"/sound/sound_bench.exe 2>/dev/null | head -1)
-  (cd "$work" && cp "$repo_desktop"/assets/sounds/ptsound1.wav . 2>/dev/null; wine "$bench_exe" 2>/dev/null) | sed 's/^/PlayWave: /'
+# PlayWave: the sound layer's own benchmark, against a null sink.
+if [ -f "$build/tests/sound/sound_bench.exe" ]; then
+  "$repo_desktop/tools/with-null-sink.sh" timeout 120 wine "$build/tests/sound/sound_bench.exe" \
+    "$(winpath "$repo_desktop/assets/sounds")" 2>/dev/null | tr -d '\r' | sed 's/^/PlayWave (goal < 1 ms): /'
 else
   echo "PlayWave: no sound benchmark in this build"
 fi

@@ -49,6 +49,18 @@ desktop_run() {
   timeout "$seconds" wine explorer /desktop="rel$$,1024x700" "$@" >/dev/null 2>&1
 }
 
+# After a run: the programs still running (none may be), then Wine's own
+# services stopped; whatever of our prefix is still there after that is stray.
+desktop_leftovers() {
+  timeout 15 wineserver -w || true
+  local programs
+  programs=$(desktop_stray | grep -v -E 'wineserver|C:\\windows\\system32\\' || true)
+  [ -n "$programs" ] && echo "$programs"
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
+  sleep 0.5
+  desktop_stray
+}
+
 # Pids of processes of our own prefix (wineserver, explorer, the programs).
 desktop_stray() {
   local pid

@@ -10,6 +10,7 @@
 //   probe hold OUT MS CMDLINE               start, report ready, wait MS, Esc
 //   probe hatch OUT TIMEOUT_MS CMDLINE      play until the birth window, then close it
 //   probe run OUT TIMEOUT_MS CMDLINE        start it and wait for it to end
+//   probe hatch-play OUT TIMEOUT_MS CMDLINE as hatch, pressing Z, Z, X every 850 ms until the box
 // Every mode that starts a program reports its exit code as "exit N".
 
 #include <windows.h>
@@ -351,12 +352,32 @@ BOOL CALLBACK PressOk(HWND control, LPARAM) {
   return TRUE;
 }
 
-int Hatch(DWORD timeoutMs, const std::wstring& commandLine) {
+// Two selects 150 ms apart (the second restarts the first cue), an enter
+// 400 ms later, and the next select 300 ms after that, while the enter still sounds.
+HWND PlayUntilBox(const Child& child, HWND window, DWORD timeoutMs) {
+  Report("foreground %d", Activate(window) ? 1 : 0);
+  const double end = NowMs() + timeoutMs;
+  static const WORD kCycle[] = {'Z', 'Z', 'X'};
+  static const DWORD kPauseAfter[] = {150, 400, 300};
+  for (int step = 0; NowMs() < end && child.Running(); ++step) {
+    if (HWND box = FindOf(child.Pid(), L"#32770", L"ぷにたま")) return box;
+    Key(kCycle[step % 3], true);
+    Key(kCycle[step % 3], false);
+    const double until = NowMs() + kPauseAfter[step % 3];
+    while (NowMs() < until) {
+      if (HWND box = FindOf(child.Pid(), L"#32770", L"ぷにたま")) return box;
+      Sleep(5);
+    }
+  }
+  return nullptr;
+}
+
+int Hatch(DWORD timeoutMs, const std::wstring& commandLine, bool play) {
   Child child;
   const double start = NowMs();
   HWND window = StartGame(child, commandLine);
   if (window == nullptr) return 1;
-  HWND box = WaitFor(child, L"#32770", L"ぷにたま", timeoutMs);
+  HWND box = play ? PlayUntilBox(child, window, timeoutMs) : WaitFor(child, L"#32770", L"ぷにたま", timeoutMs);
   if (box == nullptr) {
     Report("error no-box");
     Report("exit %ld", child.Finish(1000));
@@ -378,7 +399,8 @@ int Hatch(DWORD timeoutMs, const std::wstring& commandLine) {
   }
   Report("birth %.1f", NowMs() - answered);
   Report("mainform %d", IsWindow(window) ? 1 : 0);
-  Sleep(200);
+  // Long enough for the hatch cue to be heard to its end.
+  Sleep(1000);
   Report("alive %d", child.Running() ? 1 : 0);
   PostMessageW(birth, WM_CLOSE, 0, 0);
   Report("exit %ld", child.Finish(10000));
@@ -416,8 +438,8 @@ int wmain(int argc, wchar_t** argv) {
     result = Hold(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"run") {
     result = Run(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
-  } else if (mode == L"hatch") {
-    result = Hatch(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
+  } else if (mode == L"hatch" || mode == L"hatch-play") {
+    result = Hatch(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4), mode == L"hatch-play");
   }
   Report("done %d", result);
   std::fclose(out);
