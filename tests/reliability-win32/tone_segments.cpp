@@ -30,14 +30,22 @@ int main(int argc, char** argv) {
     const std::int16_t* part = samples.data() + w * window;
     double energy = 0;
     int crossings = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
     for (std::size_t i = 0; i < window; ++i) {
       energy += static_cast<double>(part[i]) * part[i];
-      if (i > 0 && ((part[i - 1] < 0) != (part[i] < 0))) ++crossings;
+      if (i > 0 && ((part[i - 1] < 0) != (part[i] < 0))) {
+        if (crossings++ == 0) first = i;
+        last = i;
+      }
     }
     const double rms = std::sqrt(energy / static_cast<double>(window));
     int cue = 0;
-    if (rms > 1000) {
-      const double hertz = crossings * 50.0 / 2.0;
+    // The pitch from the spacing of the crossings, so a window that is only
+    // partly loud (a tone starting or stopping) still reads its own pitch.
+    if (rms > 1000 && crossings >= 4) {
+      const double halfPeriod = static_cast<double>(last - first) / (crossings - 1);
+      const double hertz = static_cast<double>(rate) / (2.0 * halfPeriod);
       const int nearest = static_cast<int>(std::lround(hertz / 400.0));
       if (nearest >= 1 && nearest <= 4 && std::fabs(hertz - nearest * 400.0) < 120) cue = nearest;
     }
