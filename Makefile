@@ -64,4 +64,4 @@ clean:
 bench: linux windows
 	@tools/with-null-sink.sh build/linux/tests/sound/sound_bench assets/sounds
 	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/with-null-sink.sh tools/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds
-	@tools/bench/win32/bench.sh build/windows
+	@tools/with-null-sink.sh tools/bench/win32/bench.sh build/windows

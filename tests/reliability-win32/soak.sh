@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# 100,000 ticks of the real Win32 window with requests, selects and enters all
-# the way: resident memory after the warm-up may grow by less than 1 %, the
+# TICKS ticks of the real Win32 window with requests, selects and enters all
+# the way: resident memory after WARMUP ticks may grow by less than 1 %, the
 # GDI objects, icons and windows not at all; the run ends with exit 0 and
-# leaves no Wine process behind.
+# leaves no Wine process behind. DRIVER is Wine's graphics driver: x11 (on
+# the Xvfb, the whole path to the X server) or null (Wine's own window system
+# only, which is four times faster: each WM_SETICON on x11 costs about 1 ms).
+#   soak.sh BUILD DRIVER TICKS WARMUP
 set -euo pipefail
 build=$(realpath "$1")
+driver=$2 ticks=$3 warmup=$4
 . "$(dirname "$0")/../../tools/bench/win32/desktop.sh"
-desktop_start "$build/reliability-win32/prefix-soak"
+desktop_start "$build/reliability-win32/prefix-soak-$driver"
+if [ "$driver" = null ] && [ ! -f "$WINEPREFIX/.punitama-graphics-null" ]; then
+  timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  timeout 30 wineserver -w || true
+  touch "$WINEPREFIX/.punitama-graphics-null"
+fi
 report=$desktop_tmp/soak.txt
-desktop_run 200 "$(winpath "$build/tools/bench/win32/probe.exe")" run "$(winpath "$desktop_tmp/run.txt")" 180000 \
-  "$(winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(winpath "$report")" 100000 5000 7
+run=(timeout 580 wine)
+[ "$driver" = x11 ] && run=(desktop_run 580)
+"${run[@]}" "$(winpath "$build/tools/bench/win32/probe.exe")" run "$(winpath "$desktop_tmp/run.txt")" 570000 \
+  "$(winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(winpath "$report")" "$ticks" "$warmup" 7 \
+  >/dev/null 2>&1 || true
 timeout 30 wineserver -w || true
 cat "$report"
 fail=0
 grep -qx 'exit 0' "$desktop_tmp/run.txt" || { echo "FAIL: exit status: $(cat "$desktop_tmp/run.txt")"; fail=1; }
-grep -qx 'ended' "$report" || { echo "FAIL: the run did not reach 100,000 ticks"; fail=1; }
-first=$(grep '^census 5000 ' "$report" || true)
-last=$(grep '^census 100000 ' "$report" || true)
+grep -qx 'ended' "$report" || { echo "FAIL: the run did not reach $ticks ticks"; fail=1; }
+first=$(grep "^census $warmup " "$report" || true)
+last=$(grep "^census $ticks " "$report" || true)
 field() { awk -v k="$2" '{for(i=1;i<NF;i++) if($i==k) print $(i+1)}' <<<"$1"; }
 if [ -n "$first" ] && [ -n "$last" ]; then
   for k in gdi icons windows gui-gdi gui-user; do
@@ -28,8 +40,8 @@ if [ -n "$first" ] && [ -n "$last" ]; then
     'BEGIN{g=(b-a)*100/a; printf "resident %d -> %d bytes: %+.3f %%\n", a, b, g; exit !(g < 1)}' ||
     { echo "FAIL: resident memory grew by 1 % or more"; fail=1; }
   [ "$(field "$last" icons)" -ge 11 ] || { echo "FAIL: fewer than the eleven icons counted"; fail=1; }
-  [ "$(field "$last" requests)" -ge 500 ] || { echo "FAIL: too few requests raised"; fail=1; }
-  [ "$(field "$last" enters)" -ge 500 ] || { echo "FAIL: too few commands entered"; fail=1; }
+  [ "$(field "$last" requests)" -ge $((ticks / 200)) ] || { echo "FAIL: too few requests raised"; fail=1; }
+  [ "$(field "$last" enters)" -ge $((ticks / 200)) ] || { echo "FAIL: too few commands entered"; fail=1; }
   [ "$(field "$last" hatches)" = 0 ] || { echo "FAIL: the egg hatched"; fail=1; }
 else
   echo "FAIL: no census"; fail=1
@@ -38,7 +50,7 @@ stray=$(desktop_leftovers)
 [ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
 # What the failed run wrote, kept for a look.
 if [ $fail != 0 ]; then
-  keep=$build/reliability-win32/failed-$(basename "$0" .sh)${2:+-$2}
+  keep=$build/reliability-win32/failed-$(basename "$0" .sh)-$driver
   rm -rf "$keep" && mkdir -p "$keep" && cp "$desktop_tmp"/*.txt "$keep"/ 2>/dev/null || true
   echo "kept in $keep"
 fi

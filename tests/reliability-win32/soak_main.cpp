@@ -4,7 +4,7 @@
 // enters arrive as WM_KEYDOWN through the message loop. The egg never grows
 // old enough to hatch, so requests keep coming for the whole run. A census of
 // memory and window-system objects goes to the report after the warm-up and
-// every 10,000 ticks; Esc ends the run.
+// every 5,000 ticks; Esc ends the run.
 //
 //   punitama-soak.exe REPORT TICKS WARMUP SEED
 
@@ -125,7 +125,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::uint32_t dice = keys.NextBits();
     if (dice % 8 == 0) PostMessageW(window, WM_KEYDOWN, kKeys[dice / 8 % 3], 0);
     if (dice % 24 == 1) PostMessageW(window, WM_KEYDOWN, kKeys[3 + dice / 24 % 3], 0);
-    if (tick == warmup || (tick > warmup && tick % 10000 == 0) || tick == ticks) {
+    if (tick == warmup || (tick > warmup && tick % 5000 == 0) || tick == ticks) {
       LARGE_INTEGER now, frequency;
       QueryPerformanceCounter(&now);
       QueryPerformanceFrequency(&frequency);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build against the floor program, side by side in one run under
 # Wine: each figure for both, and the ratio game / floor.
-#   tools/bench/win32/bench.sh BUILD_DIR      (BUILD_DIR: the windows preset's build/windows)
+#   tools/with-null-sink.sh tools/bench/win32/bench.sh BUILD_DIR   (build/windows)
+# Run against a sound server, as on a desktop; the programs start in
+# assets/sounds, as the game does from `make run`.
 set -euo pipefail
 build=$(realpath "${1:?build dir}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -13,6 +15,7 @@ probe=$build/tools/bench/win32/probe.exe
 for f in "$game" "$testbuild" "$floor" "$probe"; do [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }; done
 desktop_start "$build/bench-wineprefix"
 work=$desktop_tmp
+cd "$repo_desktop/assets/sounds"
 
 median() { sort -n | awk '{v[n++]=$1} END{if(n==0){print "nan"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{if(b+0==0) print "-"; else printf "%.2f", a/b}'; }
@@ -85,7 +88,7 @@ row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "ratio <= 1.2"
 row ".exe size with its art, bytes" "$size_game" "$size_floor" "ratio <= 1.2"
 # PlayWave: the sound layer's own benchmark, against a null sink.
 if [ -f "$build/tests/sound/sound_bench.exe" ]; then
-  "$repo_desktop/tools/with-null-sink.sh" timeout 120 wine "$build/tests/sound/sound_bench.exe" \
+  timeout 120 wine "$build/tests/sound/sound_bench.exe" \
     "$(winpath "$repo_desktop/assets/sounds")" 2>/dev/null | tr -d '\r' | sed 's/^/PlayWave (goal < 1 ms): /'
 else
   echo "PlayWave: no sound benchmark in this build"
