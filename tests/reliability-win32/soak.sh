@@ -4,7 +4,7 @@
 # GDI objects, icons and windows not at all; the run ends with exit 0 and
 # leaves no Wine process behind. DRIVER is Wine's graphics driver: x11 (on
 # the Xvfb, the whole path to the X server) or null (Wine's own window system
-# only, which is four times faster: each WM_SETICON on x11 costs about 1 ms).
+# only, about four times faster: each WM_SETICON on x11 costs 0.5 to 1 ms).
 #   soak.sh BUILD DRIVER TICKS WARMUP
 set -euo pipefail
 build=$(realpath "$1")
