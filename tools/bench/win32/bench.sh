@@ -18,8 +18,9 @@ work=$desktop_tmp
 cd "$repo_desktop/assets/sounds"
 
 median() { sort -n | awk '{v[n++]=$1} END{if(n==0){print "nan"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN{if(b+0==0) print "-"; else printf "%.2f", a/b}'; }
-row() { printf '%-44s %12s %12s %8s  %s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")" "$4"; }
+# One line a figure, in the Linux half's layout: name, game, floor, ratio.
+row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" \
+  'BEGIN { printf "%-28s game %10.3f %-3s floor %10.3f %-3s ratio %.2f\n", n, g, u, f, u, (f > 0 ? g / f : 0) }'; }
 
 # Unix pid of a program of our own prefix, by its file name.
 pid_of() {
@@ -28,7 +29,7 @@ pid_of() {
     if { tr '\0' '\n' <"/proc/$pid/cmdline" | head -1 | grep -q "$name\$"; } 2>/dev/null; then echo "$pid"; return; fi
   done
 }
-cpu_ms() { awk '{printf "%d", ($14+$15)*10}' "/proc/$1/stat"; }   # utime+stime, 100 Hz clock ticks
+cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{printf "%d", ($14+$15)*1000/hz}' "/proc/$1/stat"; }   # utime+stime
 rss_kb() { awk '/^VmRSS/{print $2}' "/proc/$1/status"; }
 await_ready() { for _ in $(seq 200); do grep -q '^ready' "$1" 2>/dev/null && return 0; sleep 0.05; done; return 1; }
 
@@ -79,13 +80,13 @@ lat_floor=$(awk '$1=="latency"{print $2}' "$work/lat-floor.txt" | median)
 size_game=$(stat -c %s "$game")
 size_floor=$(stat -c %s "$floor")
 
-echo "Windows build under $(wine --version 2>/dev/null | head -1), game vs floor"
-printf '%-44s %12s %12s %8s  %s\n' figure game floor ratio goal
-row "start-up to captioned window, ms (median 11)" "$start_game" "$start_floor" "ratio <= 1.2"
-row "resident set after 60 ticks, KiB" "$rss_game" "$rss_floor" "ratio <= 1.2"
-row "CPU per 1000 ticks of 10 ms, ms" "$cpu_game" "$cpu_floor" "ratio <= 1.2"
-row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "ratio <= 1.2"
-row ".exe size with its art, bytes" "$size_game" "$size_floor" "ratio <= 1.2"
+echo "Windows build under $(wine --version 2>/dev/null | head -1): game / floor, goal: every ratio <= 1.2"
+row "win32 start-up (median 11)" "$start_game" "$start_floor" ms
+row "win32 RSS after 60 ticks" "$rss_game" "$rss_floor" kB
+row "win32 CPU/1,000 ticks (10ms)" "$cpu_game" "$cpu_floor" ms
+row "win32 key to caption (m.101)" "$lat_game" "$lat_floor" ms
+row "win32 .exe size with art" "$(awk -v b="$size_game" 'BEGIN{print b/1024}')" \
+  "$(awk -v b="$size_floor" 'BEGIN{print b/1024}')" kB
 # PlayWave: the sound layer's own benchmark, against a null sink.
 if [ -f "$build/tests/sound/sound_bench.exe" ]; then
   timeout 120 wine "$build/tests/sound/sound_bench.exe" \
