@@ -22,12 +22,17 @@ median() { sort -n | awk '{v[n++]=$1} END{if(n==0){print "nan"} else if(n%2){pri
 row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" \
   'BEGIN { printf "%-28s game %10.3f %-3s floor %10.3f %-3s ratio %.2f\n", n, g, u, f, u, (f > 0 ? g / f : 0) }'; }
 
-# Unix pid of a program of our own prefix, by its file name.
+# Unix pid of a program of our own prefix, by its file name; of several (a
+# process still starting or ending), the one holding the most memory.
 pid_of() {
-  local name=$1 pid
+  local name=$1 pid best= most=0 rss
   for pid in $(desktop_stray | awk '{print $1}'); do
-    if { tr '\0' '\n' <"/proc/$pid/cmdline" | head -1 | grep -q "$name\$"; } 2>/dev/null; then echo "$pid"; return; fi
+    if { tr '\0' '\n' <"/proc/$pid/cmdline" | head -1 | grep -q "$name\$"; } 2>/dev/null; then
+      rss=$(awk '/^VmRSS/{print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+      if [ "${rss:-0}" -gt "$most" ]; then most=$rss best=$pid; fi
+    fi
   done
+  echo "$best"
 }
 cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{printf "%d", ($14+$15)*1000/hz}' "/proc/$1/stat"; }   # utime+stime
 rss_kb() { awk '/^VmRSS/{print $2}' "/proc/$1/status"; }
@@ -48,10 +53,9 @@ measure() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
   desktop_run 60 "$(winpath "$probe")" hold "$(winpath "$out")" 4500 "$(winpath "$exe")" --tick-ms 50 "$@" &
   local runner=$!
   await_ready "$out"
-  local pid
-  pid=$(pid_of "$(basename "$exe")")
   sleep 3.1
-  local rss
+  local pid rss
+  pid=$(pid_of "$(basename "$exe")")
   rss=$(rss_kb "$pid")
   wait "$runner" || true
   out=$work/cpu-$name.txt
@@ -59,8 +63,8 @@ measure() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
   desktop_run 60 "$(winpath "$probe")" hold "$(winpath "$out")" 12500 "$(winpath "$exe")" --tick-ms 10 "$@" &
   runner=$!
   await_ready "$out"
-  pid=$(pid_of "$(basename "$exe")")
   sleep 1
+  pid=$(pid_of "$(basename "$exe")")
   local before after
   before=$(cpu_ms "$pid")
   sleep 10
