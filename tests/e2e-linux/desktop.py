@@ -100,14 +100,10 @@ class Desktop:
         wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False))
         # The first synthetic key switches the server to xdotool's keyboard,
-        # and openbox drops and regrabs its key bindings on that change; a key
-        # pressed meanwhile passes it by. Make that switch now, and wait until
-        # openbox has handled it: it handles its events in order, so once it
-        # has answered a later request the bindings are back.
+        # and openbox drops and regrabs its key bindings on that change, so a
+        # key pressed just then passes it by. Make that switch before any test
+        # does; the case without openbox's Alt+F4 covers a key let through.
         self.run(["xdotool", "key", "shift"])
-        self.run(["xdotool", "set_num_desktops", "1"])
-        wait_for("openbox to take its key bindings again", lambda: "= 1" in self.run(
-            ["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"], check_rc=False))
         self.spawn(["tint2"])
         time.sleep(0.3)
 
