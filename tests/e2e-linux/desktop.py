@@ -60,7 +60,7 @@ def read_xpm(path):
 
 
 class Desktop:
-    def __init__(self, args, name):
+    def __init__(self, args, name, wm_alt_f4=True):
         self.args = args
         self.name = name
         self.tmp = tempfile.mkdtemp(prefix="punitama-e2e-")
@@ -87,9 +87,23 @@ class Desktop:
             number += chunk
         os.close(read_end)
         self.env["DISPLAY"] = ":" + number.decode().strip()
-        self.spawn(["openbox"])
+        openbox = ["openbox"]
+        if not wm_alt_f4:
+            # The stock configuration without its Alt+F4 binding: the key reaches the window.
+            config = os.path.join(self.tmp, "rc.xml")
+            stock = open("/etc/xdg/openbox/rc.xml", encoding="utf-8").read()
+            binding = re.compile(r'<keybind key="A-F4">.*?</keybind>', re.S)
+            check(binding.search(stock), "openbox's configuration has no Alt+F4 binding to drop")
+            open(config, "w", encoding="utf-8").write(binding.sub("", stock))
+            openbox += ["--config-file", config]
+        self.spawn(openbox)
         wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False))
+        # The first synthetic key switches the server to xdotool's keyboard,
+        # and openbox drops and regrabs its key bindings on that change, so a
+        # key pressed just then passes it by. Make that switch before any test
+        # does; the case without openbox's Alt+F4 covers a key let through.
+        self.run(["xdotool", "key", "shift"])
         self.spawn(["tint2"])
         time.sleep(0.3)
 
@@ -234,10 +248,12 @@ class Icons:
 
 
 def main(cases, name):
+    """Each case on a desktop of its own; a case's desktop_options attribute
+    (a dict) is handed to Desktop."""
     args = arguments()
     failures = 0
     for case in cases:
-        desktop = Desktop(args, name)
+        desktop = Desktop(args, name, **getattr(case, "desktop_options", {}))
         started = time.monotonic()
         try:
             case(desktop)

@@ -34,7 +34,9 @@ def test_title_emblem_and_first_three_frames(desktop):
             seen.append((time.monotonic(), frame))
         time.sleep(0.03)
     frames = [f for _, f in seen]
-    check(frames == ["emblem", 0, 1, 0], "icons over the first three ticks: %r" % frames)
+    # Idle on the first tick; a request raised meanwhile changes the colour, never the blink.
+    check(len(frames) == 4 and frames[1] == 0 and [f % 2 for f in frames[1:]] == [0, 1, 0],
+          "icons over the first three ticks: %r" % frames)
     gaps = [b[0] - a[0] for a, b in zip(seen[1:], seen[2:])]
     check(all(0.8 < gap < 1.25 for gap in gaps), "ticks not a second apart: %r" % gaps)
     check(desktop.caption(window) == TITLE, "a tick changed the caption")
@@ -114,29 +116,37 @@ def test_request_colour_on_the_tick_after_it_was_raised(desktop):
     check(exit_status(game) == 0, "Esc: exit status %r" % game.returncode)
 
 
-def test_ways_out_end_with_status_0(desktop):
-    # (how, action on the window): each on a game of its own.
-    ways = [
-        ("Alt+F4", lambda w: desktop.key(w, "alt+F4")),
-        ("Esc with a command selected", lambda w: desktop.key(w, "z", "Escape")),
-    ]
+def end_each_way(desktop, ways):
+    """(how, action on the window and the game): each on a game of its own."""
     for how, action in ways:
         game = desktop.start_game([desktop.args.game])
         window = desktop.window_of(game)
-        # Keys sent before the window manager has taken the window on get lost.
-        time.sleep(0.5)
-        action(window)
+        action(window, game)
         try:
             exit_status(game)
         except Failure:
             raise Failure(how + ": the game did not end")
         check(game.returncode == 0, "%s: exit status %r" % (how, game.returncode))
-    game = desktop.start_game([desktop.args.game])
-    desktop.window_of(game)
-    game.send_signal(signal.SIGTERM)
-    check(exit_status(game) == 0, "SIGTERM: exit status %r" % game.returncode)
+
+
+def test_ways_out_end_with_status_0(desktop):
+    end_each_way(desktop, [
+        ("Alt+F4", lambda w, g: desktop.key(w, "alt+F4")),
+        ("Esc with a command selected", lambda w, g: desktop.key(w, "z", "Escape")),
+        ("Close from the taskbar button", lambda w, g: desktop.run([desktop.args.x_close, str(w)])),
+        ("WM_DELETE_WINDOW", lambda w, g: desktop.run([desktop.args.x_close, "--wm-delete", str(w)])),
+        ("SIGTERM", lambda w, g: g.send_signal(signal.SIGTERM)),
+    ])
+
+
+def test_alt_f4_that_the_window_manager_lets_through(desktop):
+    end_each_way(desktop, [("Alt+F4 reaching the window", lambda w, g: desktop.key(w, "alt+F4"))])
+
+
+test_alt_f4_that_the_window_manager_lets_through.desktop_options = {"wm_alt_f4": False}
 
 
 if __name__ == "__main__":
     main([test_title_emblem_and_first_three_frames, test_keys_by_code,
-          test_request_colour_on_the_tick_after_it_was_raised, test_ways_out_end_with_status_0], "taskbar")
+          test_request_colour_on_the_tick_after_it_was_raised, test_ways_out_end_with_status_0,
+          test_alt_f4_that_the_window_manager_lets_through], "taskbar")

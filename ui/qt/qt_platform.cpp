@@ -105,6 +105,10 @@ class MainFormWindow final : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
+    if (IsCloseKey(*event)) {
+      close();
+      return;
+    }
     // Auto-repeats count like any other key-down.
     platform_.MainFormKeyPress(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
                                event->nativeScanCode());
@@ -119,6 +123,10 @@ class MainFormWindow final : public QWidget {
  private:
   QtPlatform& platform_;
 };
+
+bool IsCloseKey(const QKeyEvent& event) {
+  return event.key() == Qt::Key_F4 && event.modifiers().testFlag(Qt::AltModifier);
+}
 
 std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint32_t> keySyms) {
   if (keypad) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "assets/qt/picture_set.h"
+#include "ui/qt/qt_platform.h"
 
 namespace punitama {
 
@@ -130,6 +131,9 @@ void TanjyouForm::closeEvent(QCloseEvent* event) {
   queryUnload_();
 }
 
-void TanjyouForm::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void TanjyouForm::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  if (IsCloseKey(*event)) close();
+}
 
 }  // namespace punitama
