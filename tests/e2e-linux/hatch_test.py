@@ -3,6 +3,7 @@ the taskbar button going, the birth window with the creature the score
 earned, and every way of closing it ending the program with status 0."""
 
 import os
+import re
 import signal
 import subprocess
 import time
@@ -54,6 +55,17 @@ def check_birth_window(desktop, plan, trace, game):
     check((w, h) == (325, 101), "client area %dx%d, expected 325x101" % (w, h))
     check(abs((x + w / 2) - SCREEN_W / 2) <= 8 and abs((y + h / 2) - SCREEN_H / 2) <= 20,
           "birth window not centred: client at %d,%d" % (x, y))
+    # Fixed single border with the close box only: the window asks for no
+    # resizing, minimising or maximising (openbox still draws its own buttons
+    # by design; desktops that honour the Motif hints drop them).
+    hints = desktop.run(["xprop", "-id", str(birth), "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"], check_rc=False)
+    check("minimum size: 325 by 101" in hints and "maximum size: 325 by 101" in hints,
+          "birth window is resizable: %s" % hints)
+    motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)", hints)
+    check(motif is not None, "birth window has no Motif hints: %s" % hints)
+    flags, functions, decorations = (int(v, 16) for v in motif.groups())
+    check(flags & 1 and not functions & (0x01 | 0x02 | 0x08 | 0x10), "functions 0x%x allow more than move and close" % functions)
+    check(flags & 2 and not decorations & (0x01 | 0x04 | 0x20 | 0x40), "decorations 0x%x ask for more" % decorations)
     index = int(plan["outcome"])
     check(trace.events("label2")[-1][1] == plan["name"], "name %r, expected %r" % (trace.events("label2"), plan["name"]))
     check(trace.events("tooltip")[-1][1] == "得点：%s点" % plan["points"], "tool tip %r" % trace.events("tooltip"))
