@@ -38,5 +38,15 @@ test: setup
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-linux
 
+# The shipped icons and pictures, made from the XPM sources in assets/src.
+art: setup
+	@cmake --preset linux >/dev/null
+	@cmake --build --preset linux --target artgen
+	@build/linux/tools/artgen/artgen build assets/src assets
+
+# artifacts/contact-sheet.png: every shipped image enlarged, for review.
+contact-sheet: setup
+	@tools/artgen/contact-sheet.sh
+
 clean:
 	rm -rf build

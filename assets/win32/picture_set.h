@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+namespace punitama::win32 {
+
+// The emblem: the icon of both windows and of the program file.
+HICON LoadEmblemIcon(HINSTANCE instance);
+
+// EggIcon(k), k = 2 * RequestType + frame, 0..9, at its own 32 x 32 size.
+HICON LoadEggIcon(HINSTANCE instance, int k);
+
+// Egg(i), i = outcome index 0..19: the GIF decoded by WIC into a 64 x 64 top-down
+// 32-bit DIB section, unscaled. The caller owns it (DeleteObject); null on failure.
+HBITMAP LoadEggPicture(HINSTANCE instance, int i);
+
+}  // namespace punitama::win32

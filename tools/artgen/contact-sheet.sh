@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Writes a contact sheet of all 31 shipped images, enlarged without smoothing
+# (icons 8x, pictures 4x), each labelled with its index and kind.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+out=${1:-$root/artifacts/contact-sheet.png}
+mkdir -p "$(dirname "$out")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+tiles=()
+tile() {  # file label
+  local name
+  name=$work/$(printf '%02d' ${#tiles[@]}).png
+  # Icons sit on a checkerboard so their transparent ground shows.
+  convert -size 256x256 pattern:checkerboard -fill '#d8d8d8' -colorize 30 \
+    \( "$1" -filter point -resize 256x256 \) -compose over -composite "$name"
+  tiles+=(-label "$2" "$name")
+}
+tile "$root/assets/icons/emblem.ico" "emblem"
+for k in $(seq 0 9); do
+  tile "$root/assets/icons/egg_icon_$k.ico" "EggIcon($k) t=$((k / 2)) $([ $((k % 2)) -eq 0 ] && echo large || echo small)"
+done
+for i in $(seq 0 19); do
+  nn=$(printf '%02d' "$i")
+  palette=$(awk -v nn="$nn" '$1 == nn { print $2 }' "$root/assets/src/pictures.txt")
+  tile "$root/assets/pictures/egg_$nn.gif" "Egg($i) palette $palette"
+done
+montage "${tiles[@]}" -tile 6x -geometry +8+8 -pointsize 18 -background '#f0f0f0' "$out"
+echo "contact sheet: $out"
