@@ -1,0 +1,348 @@
+#include "ui/qt/qt_platform.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "assets/qt/picture_set.h"
+#include "pet/random_source.h"
+#include "sound/se_wav.h"
+#include "ui/hatch.h"
+#include "ui/main_form.h"
+#include "ui/qt/tanjyou_form.h"
+
+namespace punitama {
+
+namespace {
+
+constexpr std::uint32_t kKeySymDigit0 = 0x30;  // XK_0 .. XK_9 follow in order
+constexpr int kOffScreenMargin = 64;
+
+QString FromU16(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+xcb_connection_t* XcbConnection() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Every keysym the server's keyboard mapping gives the key, at every group
+// and shift level.
+std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode) {
+  std::vector<std::uint32_t> syms;
+  xcb_connection_t* connection = XcbConnection();
+  if (connection == nullptr || keycode < 8 || keycode > 255) return syms;
+  const auto code = static_cast<xcb_keycode_t>(keycode);
+  xcb_get_keyboard_mapping_reply_t* reply =
+      xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, code, 1), nullptr);
+  if (reply == nullptr) return syms;
+  const xcb_keysym_t* first = xcb_get_keyboard_mapping_keysyms(reply);
+  const int count = xcb_get_keyboard_mapping_keysyms_length(reply);
+  syms.assign(first, first + count);
+  free(reply);  // NOLINT: xcb replies come from malloc
+  return syms;
+}
+
+// Qt offers moving and resizing to the window manager with every title bar;
+// mainForm may only be closed. The Motif hints are read when the window maps.
+void ForbidMoveAndResize(QWidget& window) {
+  xcb_connection_t* connection = XcbConnection();
+  if (connection == nullptr) return;
+  constexpr std::string_view kName = "_MOTIF_WM_HINTS";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(kName.size()), kName.data()),
+      nullptr);
+  if (atom == nullptr) return;
+  constexpr std::uint32_t kFunctionsAndDecorations = 0x1 | 0x2;
+  constexpr std::uint32_t kFunctionClose = 0x20;
+  constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
+  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, kFunctionClose, kDecorBorderTitleMenu,
+                                              0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      atom->atom, atom->atom, 32, hints.size(), hints.data());
+  free(atom);  // NOLINT: xcb replies come from malloc
+}
+
+// SIGTERM arrives on this socket pair, so it is handled in the event loop.
+int signalSocket[2] = {-1, -1};
+
+void OnEndSignal(int /*signal*/) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalSocket[0], &byte, 1);
+}
+
+}  // namespace
+
+// mainForm's native window: hands its keys and its closing to the platform,
+// and holds no control that could take the focus.
+class MainFormWindow final : public QWidget {
+ public:
+  explicit MainFormWindow(QtPlatform& platform)
+      : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                             Qt::MSWindowsFixedSizeDialogHint),
+        platform_(platform) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // Auto-repeats count like any other key-down.
+    platform_.MainFormKeyPress(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
+                               event->nativeScanCode());
+    event->accept();
+  }
+
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    platform_.MainFormClosed();
+  }
+
+ private:
+  QtPlatform& platform_;
+};
+
+std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint32_t> keySyms) {
+  if (keypad) {
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<std::int16_t>(96 + (qtKey - Qt::Key_0));
+    return 0;
+  }
+  if (qtKey == Qt::Key_Escape) return KeyCode::Escape;
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<std::int16_t>(qtKey);
+  for (const std::uint32_t sym : keySyms) {
+    if (sym >= kKeySymDigit0 && sym <= kKeySymDigit0 + 9) return static_cast<std::int16_t>(sym);
+  }
+  if (keySyms.empty() && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<std::int16_t>(qtKey);
+  return 0;
+}
+
+QRect OffScreenPlace(QRect asked, std::span<const QRect> screens) {
+  const bool seen =
+      std::any_of(screens.begin(), screens.end(), [&](const QRect& s) { return s.intersects(asked); });
+  if (!seen) return asked;
+  QRect virtualScreen;
+  for (const QRect& s : screens) virtualScreen = virtualScreen.united(s);
+  return {virtualScreen.left() - asked.width() - kOffScreenMargin,
+          virtualScreen.top() - asked.height() - kOffScreenMargin, asked.width(), asked.height()};
+}
+
+QtPlatform::QtPlatform(QtPlatformOptions options) : options_(std::move(options)) {
+  timer1_.setInterval(options_.tickMs);
+  timer1_.setTimerType(Qt::PreciseTimer);
+  connect(&timer1_, &QTimer::timeout, this, &QtPlatform::Tick);
+
+  if (qGuiApp != nullptr) {
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { SessionEnding(); });
+  }
+  if (signalSocket[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSocket) == 0) {
+    auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] { SessionEnding(); });
+    struct sigaction action = {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+  }
+}
+
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::CreateMainForm() {
+  emblem_ = qt::EmblemIcon();
+  for (int k = 0; k < static_cast<int>(eggIcons_.size()); ++k)
+    eggIcons_[static_cast<std::size_t>(k)] = qt::EggIcon(k);
+
+  mainWindow_ = std::make_unique<MainFormWindow>(*this);
+  const auto width = TwipsToPixels(MainFormDesign::ClientWidth);
+  const auto height = TwipsToPixels(MainFormDesign::ClientHeight);
+  mainWindow_->setFixedSize(width, height);
+  asked_ = QRect(mainWindow_->pos(), QSize(width, height));
+  mainWindow_->setWindowIcon(emblem_);
+  SetMainCaption(CommandCaption(0));
+}
+
+void QtPlatform::StartTimer() { timer1_.start(); }
+
+void QtPlatform::ShowMainForm() {
+  ForbidMoveAndResize(*mainWindow_);
+  mainWindow_->show();
+  FlushToServer();
+}
+
+QWidget* QtPlatform::MainWindow() const { return mainWindow_.get(); }
+QWidget* QtPlatform::BirthWindow() const { return birthWindow_.get(); }
+
+void QtPlatform::Tick() {
+  if (logic_ == nullptr || mainWindow_ == nullptr) return;
+  Trace("tick", static_cast<int>(++ticks_));
+  logic_->Timer();
+}
+
+void QtPlatform::MainFormKeyPress(int qtKey, bool keypad, std::uint32_t nativeScanCode) {
+  std::vector<std::uint32_t> syms;
+  const bool letter = qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z;
+  if (!keypad && !letter && qtKey != Qt::Key_Escape) syms = KeySymsOfKey(nativeScanCode);
+  const std::int16_t code = VirtualKeyFromQt(qtKey, keypad, syms);
+  Trace("key", code);
+  if (code != 0 && logic_ != nullptr) logic_->KeyDown(code);
+}
+
+void QtPlatform::MainFormClosed() {
+  Trace("closed");
+  timer1_.stop();
+  QCoreApplication::exit(0);
+}
+
+void QtPlatform::SessionEnding() {
+  Trace("session-end");
+  if (birthWindow_ != nullptr) {
+    TanjyouFormQueryUnload(*this);
+  } else {
+    EndProgram();
+  }
+}
+
+std::uint64_t QtPlatform::ClockSeed() { return options_.seed ? *options_.seed : punitama::ClockSeed(); }
+
+void QtPlatform::SetMainCaption(std::u16string_view caption) {
+  mainWindow_->setWindowTitle(FromU16(caption));
+  FlushToServer();
+  Trace("caption", caption);
+}
+
+void QtPlatform::SetMainIcon(int eggIconIndex) {
+  mainWindow_->setWindowIcon(eggIcons_.at(static_cast<std::size_t>(eggIconIndex)));
+  // Without the flush a swap made from a timer waits in Qt's buffer, and the
+  // taskbar never sees the egg blink.
+  FlushToServer();
+  Trace("icon", eggIconIndex);
+}
+
+void QtPlatform::SetMainWidthTwips(int twips) {
+  asked_.setWidth(TwipsToPixels(twips));
+  PlaceMainForm();
+}
+
+void QtPlatform::SetMainHeightTwips(int twips) {
+  asked_.setHeight(TwipsToPixels(twips));
+  PlaceMainForm();
+}
+
+void QtPlatform::SetMainTopTwips(int twips) {
+  asked_.moveTop(TwipsToPixels(twips));
+  PlaceMainForm();
+}
+
+void QtPlatform::SetMainLeftTwips(int twips) {
+  asked_.moveLeft(TwipsToPixels(twips));
+  PlaceMainForm();
+}
+
+void QtPlatform::PlaceMainForm() {
+  // An X window is at least one pixel each way.
+  QRect place(asked_.topLeft(), QSize(std::max(asked_.width(), 1), std::max(asked_.height(), 1)));
+  std::vector<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->geometry());
+  place = OffScreenPlace(place, screens);
+  mainWindow_->setFixedSize(place.size());
+  mainWindow_->move(place.topLeft());
+}
+
+void QtPlatform::UnloadMainForm() {
+  timer1_.stop();
+  mainWindow_->hide();
+  mainWindow_.reset();
+  FlushToServer();
+  Trace("unload");
+}
+
+void QtPlatform::EndProgram() {
+  Trace("end");
+  if (options_.endProgram) {
+    options_.endProgram();
+    return;
+  }
+  ::_exit(0);
+}
+
+void QtPlatform::PlayWave(std::u16string& fileName) {
+  Trace("cue", fileName);
+  SE_WAV::PlayWave(fileName);
+}
+
+void QtPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
+  // No parent: a box owned by the off-screen window would open off-screen too.
+  QMessageBox box(QMessageBox::Information, FromU16(title), FromU16(text), QMessageBox::Ok);
+  Trace("box-open", text);
+  box.exec();
+  Trace("box-closed");
+}
+
+void QtPlatform::LoadBirthWindow() {
+  birthWindow_ = std::make_unique<TanjyouForm>([this] { TanjyouFormQueryUnload(*this); });
+  Trace("birth-load");
+}
+
+void QtPlatform::SetBirthLabelText(BirthLabel label, std::u16string_view text) {
+  QLabel& target = label == BirthLabel::Label1   ? birthWindow_->Label1()
+                   : label == BirthLabel::Label2 ? birthWindow_->Label2()
+                                                 : birthWindow_->Label3();
+  target.setText(FromU16(text));
+  Trace(label == BirthLabel::Label1 ? "label1" : label == BirthLabel::Label2 ? "label2" : "label3", text);
+}
+
+void QtPlatform::SetBirthPicture(int outcomeIndex) {
+  birthWindow_->ShowEgg(outcomeIndex);
+  Trace("picture", outcomeIndex);
+}
+
+void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
+  birthWindow_->Image1().setToolTip(FromU16(text));
+  Trace("tooltip", text);
+}
+
+void QtPlatform::ShowBirthWindow() {
+  birthWindow_->CentreOnScreen();
+  birthWindow_->show();
+  birthWindow_->raise();
+  birthWindow_->activateWindow();
+  FlushToServer();
+  Trace("birth-shown");
+}
+
+void QtPlatform::FlushToServer() {
+  if (xcb_connection_t* connection = XcbConnection()) xcb_flush(connection);
+}
+
+void QtPlatform::Trace(std::string_view what, std::u16string_view text) {
+  if (!options_.trace) return;
+  std::string line(what);
+  if (!text.empty()) {
+    line += ' ';
+    line += FromU16(text).toStdString();
+  }
+  options_.trace(line);
+}
+
+void QtPlatform::Trace(std::string_view what, int value) {
+  if (!options_.trace) return;
+  options_.trace(std::string(what) + ' ' + std::to_string(value));
+}
+
+}  // namespace punitama

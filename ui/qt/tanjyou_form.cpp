@@ -1,0 +1,135 @@
+#include "ui/qt/tanjyou_form.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStringList>
+
+#include "assets/qt/picture_set.h"
+
+namespace punitama {
+
+namespace {
+
+QString FromU16(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The design's family first; where it is missing, the metric-compatible IPA
+// P Gothic, then Noto's Japanese face.
+QFont DesignFont(const FontDesign& design) {
+  QFont font;
+  font.setFamilies(
+      {FromU16(design.Family), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+  font.setPointSizeF(design.PointSize);
+  font.setBold(design.Bold);
+  font.setUnderline(design.Underline);
+  return font;
+}
+
+QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+QLabel* MakeLabel(QWidget* parent, const TwipRect& place, const FontDesign& font) {
+  auto* label = new QLabel(parent);
+  label->setGeometry(PixelRect(place));
+  label->setFont(DesignFont(font));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setTextFormat(Qt::PlainText);
+  label->setFocusPolicy(Qt::NoFocus);
+  return label;
+}
+
+}  // namespace
+
+QRect PixelRect(const TwipRect& twips) {
+  return {TwipsToPixels(twips.Left), TwipsToPixels(twips.Top), TwipsToPixels(twips.Width),
+          TwipsToPixels(twips.Height)};
+}
+
+Shape1Outline::Shape1Outline(QWidget* parent) : QWidget(parent) {
+  setGeometry(PixelRect(TanjyouFormDesign::Shape1));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape1Outline::paintEvent(QPaintEvent* /*event*/) {
+  // The border lies inside the shape's bounds, as a thick outline does.
+  QPainter painter(this);
+  const QColor red = Rgb(TanjyouFormDesign::Shape1BorderColor);
+  const int b = TanjyouFormDesign::Shape1BorderPixels;
+  const int w = width();
+  const int h = height();
+  painter.fillRect(0, 0, w, b, red);
+  painter.fillRect(0, h - b, w, b, red);
+  painter.fillRect(0, b, b, h - 2 * b, red);
+  painter.fillRect(w - b, b, b, h - 2 * b, red);
+}
+
+TanjyouForm::TanjyouForm(std::function<void()> queryUnload)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      queryUnload_(std::move(queryUnload)) {
+  namespace d = TanjyouFormDesign;
+  setWindowTitle(FromU16(d::Caption));
+  setWindowIcon(qt::EmblemIcon());
+  setFixedSize(TwipsToPixels(d::ClientWidth), TwipsToPixels(d::ClientHeight));
+  setFont(DesignFont(d::DefaultFont));
+
+  // The labels inherit the form's white, so the transparent ones show it.
+  const QColor faceColour = palette().color(QPalette::Button);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Rgb(d::BackColor));
+  setPalette(white);
+  setAutoFillBackground(true);
+
+  shape1_ = new Shape1Outline(this);
+
+  image1_ = new QLabel(this);
+  image1_->setGeometry(PixelRect(d::Image1));
+  image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  image1_->setScaledContents(false);
+
+  label1_ = MakeLabel(this, d::Label1, d::Label1Font);
+  label1_->setText(FromU16(d::Label1Text));
+
+  label2_ = MakeLabel(this, d::Label2, d::Label2Font);
+  label2_->setText(FromU16(d::Label2InitialText));
+  QPalette blue = label2_->palette();
+  blue.setColor(QPalette::WindowText, Rgb(d::Label2ForeColor));
+  label2_->setPalette(blue);
+
+  label3_ = MakeLabel(this, d::Label3, d::Label3Font);
+  label3_->setWordWrap(true);
+  label3_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  label3_->setLineWidth(1);
+  QPalette face = label3_->palette();
+  face.setColor(QPalette::Window, faceColour);
+  label3_->setPalette(face);
+  label3_->setAutoFillBackground(true);
+
+  for (int i = 0; i < static_cast<int>(egg_.size()); ++i)
+    egg_[static_cast<std::size_t>(i)] = qt::EggPicture(i);
+}
+
+void TanjyouForm::ShowEgg(int outcomeIndex) {
+  image1_->setPixmap(egg_.at(static_cast<std::size_t>(outcomeIndex)));
+}
+
+void TanjyouForm::CentreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect place(QPoint(0, 0), size());
+  place.moveCenter(screen->geometry().center());
+  move(place.topLeft());
+}
+
+void TanjyouForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  queryUnload_();
+}
+
+void TanjyouForm::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+}  // namespace punitama
