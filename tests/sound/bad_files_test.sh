@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# PlayWave with every kind of file that cannot be played, with no sound server,
+# with a server that has no device, and with a working one: each call must
+# return at once, the program must go on and end normally, and nothing at all
+# may appear on stdout or stderr.
+#   bad_files_test.sh PROBE [RUNNER...]     (RUNNER: e.g. tools/wine-run.sh)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+with_sink=$here/../../tools/with-null-sink.sh
+probe=$(realpath "$1")
+shift
+runner=("$@")
+windows=no
+[[ $probe == *.exe ]] && windows=yes
+
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+chmod 755 "$work"
+
+fmt=(-D -r 22050 -b 16 -c 1 -e signed-integer)
+sox "${fmt[@]}" -n good.wav synth 0.3 sine 880
+# The cases, by the name PlayWave is given.
+: >empty.wav
+head -c 30 good.wav >header-cut.wav
+head -c 3000 good.wav >data-cut.wav
+echo "not a sound at all" >text.wav
+sox -D -r 22050 -b 32 -e floating-point -c 1 -n float.wav synth 0.3 sine 880
+mkdir folder.wav
+cp good.wav locked.wav
+cases=(missing.wav empty.wav header-cut.wav data-cut.wav text.wav float.wav folder.wav locked.wav good.wav)
+
+# Unreadable: on Windows a file held open without sharing; on Linux a file no
+# one may read (root reads everything, so the probe then runs as nobody).
+as_user=()
+if [ $windows = yes ]; then
+  lock=(lock locked.wav)
+else
+  lock=()
+  chmod 000 locked.wav
+  if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    # A copy nobody can reach, whatever the build tree's permissions.
+    cp "$probe" "$work/probe"
+  fi
+fi
+
+failures=0
+check() {  # check ENVIRONMENT CASE COMMAND...
+  local environment=$1 name=$2 status=0
+  shift 2
+  timeout 30 "$@" >out.txt 2>err.txt || status=$?
+  if [ $status -ne 0 ] || [ -s out.txt ] || [ -s err.txt ]; then
+    echo "FAIL: $name with $environment: exit status $status"
+    sed 's/^/  stdout: /' out.txt
+    sed 's/^/  stderr: /' err.txt
+    failures=$((failures + 1))
+  else
+    echo "ok: $name with $environment"
+  fi
+}
+
+run_cases() {  # run_cases ENVIRONMENT [ENV-WRAPPER...]
+  local environment=$1 name
+  shift
+  for name in "${cases[@]}"; do
+    local user=() program=$probe
+    if [ "$name" = locked.wav ] && [ ${#as_user[@]} -gt 0 ]; then
+      user=("${as_user[@]}")
+      program=$work/probe
+    fi
+    # Twice, so a second call meets whatever the first one left behind.
+    check "$environment" "$name" "$@" "${user[@]}" "${runner[@]}" "$program" "${lock[@]}" \
+      play "$name" wait 200 play "$name" wait 300
+  done
+}
+
+# No server: the run directory is empty and nothing may start one.
+nowhere=$work/no-server
+mkdir -m 700 "$nowhere"
+run_cases "no sound server" env XDG_RUNTIME_DIR="$nowhere" PULSE_SERVER="unix:$nowhere/none"
+run_cases "no audio device" "$with_sink" --no-sink
+run_cases "a working server" "$with_sink"
+
+[ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
