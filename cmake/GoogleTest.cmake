@@ -28,9 +28,10 @@ function(punitama_add_gtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}"
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
                          ENVIRONMENT "PUNITAMA_WINEPREFIX=${PUNITAMA_WINEPREFIX}")
   else()
-    gtest_discover_tests(${name} PROPERTIES LABELS "unit;${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
+    # Discovery passes one label through intact, so the layer's label it is.
+    gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
