@@ -10,6 +10,9 @@
 //   x-probe latency WID KEYSYM COUNT          key press -> new caption readable, per press
 //   x-probe flood WID COUNT SEED LOG          random key-downs from the whole keyboard
 //   x-probe keys WID KEYSYM...                presses and releases each key in turn
+//   x-probe play WID SECONDS SEED             select and enter keys at random moments
+//                                             until the time is up or the window goes
+//   x-probe close WID                         asks the window to close (WM_DELETE_WINDOW)
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -355,6 +358,38 @@ int Keys(Window window, int count, char** names) {
   return 0;
 }
 
+int Play(Window window, double seconds, unsigned seed) {
+  Activate(window);
+  const KeyCode codes[] = {Code("z"), Code("x"), Code("1"), Code("2"), Code("a")};
+  std::mt19937 random(seed);
+  const double end = NowMs() + seconds * 1000;
+  long sent = 0;
+  XWindowAttributes attributes{};
+  while (NowMs() < end && XGetWindowAttributes(display, window, &attributes)) {
+    const KeyCode code = codes[random() % 5];
+    Key(code, true);
+    Key(code, false);
+    XSync(display, False);
+    ++sent;
+    usleep(2000 + static_cast<useconds_t>(random() % 18000));
+  }
+  std::printf("played=%ld\n", sent);
+  return 0;
+}
+
+int Close(Window window) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &message);
+  XSync(display, False);
+  return 0;
+}
+
 // Ten thousand key-downs in four stretches: plain, Shift held, Caps Lock on,
 // both; a third of the picks repeated, half of those as a held key that the
 // server repeats. Esc is the one key never sent. Every caption seen is logged
@@ -469,5 +504,7 @@ int main(int argc, char** argv) {
   if (command == "flood")
     return Flood(window(2), std::atoi(arg(3)), static_cast<unsigned>(std::atol(arg(4))), arg(5));
   if (command == "keys") return Keys(window(2), argc - 3, argv + 3);
+  if (command == "play") return Play(window(2), std::atof(arg(3)), static_cast<unsigned>(std::atol(arg(4))));
+  if (command == "close") return Close(window(2));
   Fail("unknown command " + command);
 }
