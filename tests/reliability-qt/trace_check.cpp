@@ -106,7 +106,9 @@ int Game(const std::vector<Line>& trace, bool neverHatch, long wantTicks, long m
       expected.erase(expected.begin());
       continue;
     }
-    if (l.what == "tick") {
+    if (l.what == "caption" && ticks == 0 && keys == 0 && i == 0 && l.rest == Caption(0)) {
+      // mainForm's title at creation.
+    } else if (l.what == "tick") {
       if (unloaded) Error(i, "a tick after mainForm was unloaded");
       if (iconDue) Error(i, "a tick without an icon");
       if (l.number != ticks + 1) Error(i, "tick numbers skip");
@@ -194,7 +196,9 @@ int Live(const std::vector<Line>& trace, const char* probeLog) {
     ++seen;
     if (CaptionIndex(caption) < 0) Error(seen, "the window showed '" + caption + "'");
     // What the window shows is the newest caption set; it may skip some that
-    // were replaced before the probe read them, but never go back.
+    // were replaced before the probe read them, but never go back. Two
+    // notices read after the same change give the same text twice.
+    if (caption == last) continue;
     std::size_t k = at;
     while (k < set.size() && set[k] != caption) ++k;
     if (k == set.size() && !(at > 0 && set[at - 1] == caption) && !(at == 0 && caption == Caption(0)))

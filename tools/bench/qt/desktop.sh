@@ -1,7 +1,7 @@
 # A desktop of our own for the Linux benchmark and reliability tests: an X
 # server, a window manager and a taskbar, and on request a sound server with a
 # null sink. Source it; everything it started is stopped on exit.
-#   desktop_start                  Xvfb + openbox + tint2; exports DISPLAY
+#   desktop_start [--bare]         Xvfb + openbox + tint2 (only Xvfb with --bare); exports DISPLAY
 #   sound_start                    PulseAudio with sink "heard"; exports its socket
 #   sound_none                     no sound server reachable at all
 #   desktop_spawn VAR CMD...       starts CMD in the background, its pid in VAR, stopped on exit
@@ -45,6 +45,7 @@ desktop_start() {
   desktop_pids+=($!)
   read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=:$number QT_QPA_PLATFORM=xcb
+  [ "${1:-}" = --bare ] && return 0
   openbox --sm-disable >/dev/null 2>&1 &
   desktop_pids+=($!)
   tint2 >/dev/null 2>&1 &

@@ -391,8 +391,8 @@ int Close(Window window) {
 }
 
 // Ten thousand key-downs in four stretches: plain, Shift held, Caps Lock on,
-// both; a third of the picks repeated, half of those as a held key that the
-// server repeats. Esc is the one key never sent. Every caption seen is logged
+// both; a third of the picks repeated, a few of them as a key held down that
+// the server repeats. Esc is the one key never sent. Every caption seen is logged
 // with a checkpoint caption after each quiet pause.
 int Flood(Window window, int count, unsigned seed, const char* logPath) {
   std::ofstream log(logPath);
@@ -403,6 +403,8 @@ int Flood(Window window, int count, unsigned seed, const char* logPath) {
                            XkbAccessXKeysMask | XkbMouseKeysMask | XkbStickyKeysMask | XkbSlowKeysMask |
                                XkbBounceKeysMask | XkbAccessXTimeoutMask,
                            0);
+  XAutoRepeatOn(display);
+  XkbSetAutoRepeatRate(display, XkbUseCoreKbd, 25, 10);
   int minCode = 0, maxCode = 0;
   XDisplayKeycodes(display, &minCode, &maxCode);
   const KeyCode shift = Code("Shift_L"), caps = Code("Caps_Lock");
@@ -443,14 +445,22 @@ int Flood(Window window, int count, unsigned seed, const char* logPath) {
     const KeyCode code = keys[pick(random)];
     const int roll = static_cast<int>(random() % 6);
     const int repeats = roll < 4 ? 1 : 2 + static_cast<int>(random() % 5);
-    const bool held = roll == 5;
+    // Now and then a key is held down long enough for the server to repeat it.
+    const bool held = roll == 5 && random() % 8 == 0;
     char* name = XKeysymToString(XkbKeycodeToKeysym(display, code, 0, 0));
-    for (int r = 0; r < repeats && sent < count; ++r, ++sent) {
+    if (held) {
+      log << "hold " << static_cast<int>(code) << " " << (name ? name : "?") << "\n";
+      Key(code, true);
+      XSync(display, False);
+      usleep(80000);
+      Key(code, false);
+      ++sent;
+    }
+    for (int r = 0; r < repeats && sent < count && !held; ++r, ++sent) {
       log << "key " << static_cast<int>(code) << " " << (name ? name : "?") << "\n";
       Key(code, true);
-      if (!held) Key(code, false);
+      Key(code, false);
     }
-    if (held) Key(code, false);
     if (sent % 50 < repeats) XSync(display, False);
     drain();
     if (sent % 500 < repeats || sent == count) {
