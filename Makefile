@@ -50,3 +50,7 @@ contact-sheet: setup
 
 clean:
 	rm -rf build
+
+# Side-by-side figures of each build against its floor program.
+bench: linux
+	@tools/bench/qt/bench.sh build/linux
