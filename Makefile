@@ -29,7 +29,8 @@ test-linux: linux
 test-asan: asan
 	ctest --preset asan
 
-test-windows: windows
+# The Windows tests use host tools from the Linux build (the audio analyser).
+test-windows: windows linux
 	ctest --preset windows
 
 # Each suite stops the run when it fails, so the last summary printed is the verdict.
@@ -37,6 +38,14 @@ test: setup
 	@$(MAKE) --no-print-directory test-windows
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-linux
+
+# build/packages/: the .deb from the Linux build, the portable zip from the Windows build.
+package: linux windows
+	@rm -rf build/packages
+	@cpack --config build/linux/CPackConfig.cmake -B build/packages
+	@cpack --config build/windows/CPackConfig.cmake -B build/packages
+	@rm -rf build/packages/_CPack_Packages
+	@ls -l build/packages
 
 # The shipped icons and pictures, made from the XPM sources in assets/src.
 art: setup
@@ -51,6 +60,8 @@ contact-sheet: setup
 clean:
 	rm -rf build
 
-# Side-by-side figures of each build against its floor program.
-bench: linux
+# Benchmarks: each prints its own figures; the Linux build against its floor program side by side.
+bench: linux windows
+	@tools/with-null-sink.sh build/linux/tests/sound/sound_bench assets/sounds
+	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/with-null-sink.sh tools/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds
 	@tools/bench/qt/bench.sh build/linux

@@ -2,8 +2,11 @@
 // own so that reading the file and opening or closing an audio stream never
 // hold up the UI thread. The UI thread only resolves the name and posts it.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -14,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWaveDecoder>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -26,12 +30,37 @@ namespace {
 // How long shutting down waits for a file still being read.
 constexpr int kDrainMilliseconds = 250;
 
+// Whether the file is a WAV file with all of its sound data there. Qt's sample
+// loader waits for ever for the rest of a cut-off file, and while it waits no
+// other cue can be let go of, so such a file never reaches it.
+bool IsWholeWave(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  QByteArray bytes = file.readAll();  // a cue is small
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QWaveDecoder decoder(&buffer);
+  bool headerRead = false;
+  QObject::connect(&decoder, &QWaveDecoder::formatKnown, [&headerRead] { headerRead = true; });
+  // The decoder reads the header while it opens.
+  if (!decoder.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  return headerRead && decoder.size() > 0 && decoder.bytesAvailable() >= decoder.size();
+}
+
 // Holds the one cue that may sound; lives on the sound thread.
 class CuePlayer : public QObject {
  public:
   // Newest wins: the cue still sounding goes first.
   void Start(const QString& path) {
     delete current_;
+    current_ = nullptr;
+    if (!IsWholeWave(path)) {
+      return;
+    }
     current_ = new QSoundEffect(this);
     // Qt's sample cache keeps the first reading of a URL, a failed one too,
     // while anyone still holds it; a URL of its own for every call makes each

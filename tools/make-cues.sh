@@ -41,6 +41,13 @@ sox "${fmt[@]}" "$work/3a.wav" "$work/3r.wav" "$work/3b.wav" "$out/ptsound3.wav"
 sox -r 22050 -c 2 -n "${fmt[@]}" "$out/ptsound4.wav" synth 0.035 sine 2093 sine 3136 remix 1,2v0.5 \
   fade q 0.001 0.035 0.03 gain -n -6
 
+# A quiet tail on each: Qt's sound effect stops its stream as soon as it has
+# handed over the last sample, dropping the ~0.1 s still buffered.
+for f in "$out"/ptsound[1-4].wav; do
+  sox "$f" "${fmt[@]}" "$work/padded.wav" pad 0 0.15
+  mv "$work/padded.wav" "$f"
+done
+
 for f in "$out"/ptsound[1-4].wav; do
   printf '%s %ss\n' "$(basename "$f")" "$(soxi -D "$f")"
 done

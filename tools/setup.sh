@@ -18,7 +18,7 @@ packages=(
   # art: GIF encoding and decoding, contact sheet
   libgif-dev imagemagick
   # desktop tests: X server, window manager, taskbar, input, screenshots
-  xvfb xauth openbox tint2 xdotool x11-utils x11-apps dbus-x11
+  xvfb xauth openbox tint2 xdotool x11-utils x11-apps dbus-x11 python3
   # Japanese fonts for the texts
   fonts-ipafont-gothic fonts-noto-cjk
   # audio tests: a null-sink sound server, recording and measuring

@@ -7,23 +7,10 @@
 
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"
+#include "support/pet_invariants.h"
 
 namespace punitama {
 namespace {
-
-void ExpectInvariants(const PetState& pet) {
-  ASSERT_TRUE(pet.RequestType != 0 || pet.RequestTicks == 0);
-  ASSERT_GE(pet.RequestType, 0);
-  ASSERT_LE(pet.RequestType, 4);
-  ASSERT_GE(pet.RequestTicks, 0);
-  ASSERT_LE(pet.RequestTicks, kRequestLifetime);
-  ASSERT_GE(pet.CommandIndex, 0);
-  ASSERT_LE(pet.CommandIndex, kLastCommand);
-  ASSERT_GE(pet.CareScore, -70);
-  ASSERT_LE(pet.CareScore, 100);
-  ASSERT_GE(pet.RequestCount, 0);
-  ASSERT_LE(pet.RequestCount, kRequestsBeforeHatch);
-}
 
 TEST(WholeGame, ScriptedPlayersAlwaysSeeTenRequestsBeforeTheHatch) {
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
@@ -45,7 +32,7 @@ TEST(WholeGame, ScriptedPlayersAlwaysSeeTenRequestsBeforeTheHatch) {
         } else if (pet.CommandIndex > 0) {
           ScoreCommand(pet);
         }
-        ExpectInvariants(pet);
+        testing::ExpectPetInvariants(pet);
       }
       const bool wasRunning = pet.RequestType > 0;
       const TickEvent event = TickEgg(pet, eggDice);
@@ -66,7 +53,7 @@ TEST(WholeGame, ScriptedPlayersAlwaysSeeTenRequestsBeforeTheHatch) {
         case TickEvent::NoEvent:
           break;
       }
-      ExpectInvariants(pet);
+      testing::ExpectPetInvariants(pet);
     }
     const HatchOutcome& outcome = ChooseHatchOutcome(pet.CareScore);
     EXPECT_LE(outcome.Points, 100);

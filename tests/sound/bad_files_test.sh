@@ -35,6 +35,9 @@ cases=(missing.wav empty.wav header-cut.wav data-cut.wav text.wav float.wav fold
 as_user=()
 if [ $windows = yes ]; then
   lock=(lock locked.wav)
+  # With no PulseAudio, Wine falls back to ALSA, and ALSA's library prints its
+  # own complaints; Windows has no such fallback, so the tests go without it.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
 else
   lock=()
   chmod 000 locked.wav

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "sound/se_wav.h"
@@ -28,7 +29,13 @@
 namespace {
 
 // Generous: a call that waited for the file or the device would take far longer.
+// Wine's winmm opens its audio device within the first call, which alone
+// takes a few hundred milliseconds.
+#ifdef _WIN32
+constexpr auto kCallLimit = std::chrono::milliseconds(1000);
+#else
 constexpr auto kCallLimit = std::chrono::milliseconds(100);
+#endif
 
 void Wait(int milliseconds) {
 #ifdef _WIN32
@@ -65,7 +72,12 @@ int main(int argc, char** argv) {
     } else if (args[i] == "wait" && hasOperand) {
       Wait(std::atoi(args[++i].c_str()));
     } else if (args[i] == "copy" && i + 2 < args.size()) {
-      std::filesystem::copy_file(args[i + 1], args[i + 2], std::filesystem::copy_options::overwrite_existing);
+      std::error_code error;
+      std::filesystem::copy_file(args[i + 1], args[i + 2], std::filesystem::copy_options::overwrite_existing,
+                                 error);
+      if (error) {
+        return 2;
+      }
       i += 2;
 #ifdef _WIN32
     } else if (args[i] == "lock" && hasOperand) {

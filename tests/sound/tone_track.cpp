@@ -67,11 +67,25 @@ int main(int argc, char** argv) {
       inRun = true;
     }
   }
+  // Onsets and cut-offs leave fragments of a window or two; a tone is longer.
+  // One tone broken by such a fragment is put back together.
+  std::vector<Run> tones;
   for (const Run& run : runs) {
-    // Onsets and cut-offs leave one-window fragments; a tone is longer.
-    if (run.windows >= 3) {
-      std::printf("%.2f %.2f %.0f\n", run.start, run.end, run.hzSum / run.windows);
+    if (run.windows < 3) {
+      continue;
     }
+    const double hz = run.hzSum / run.windows;
+    if (!tones.empty() && run.start - tones.back().end < 0.025 &&
+        std::fabs(hz - tones.back().hzSum / tones.back().windows) < kSamePitch * hz) {
+      tones.back().end = run.end;
+      tones.back().hzSum += run.hzSum;
+      tones.back().windows += run.windows;
+    } else {
+      tones.push_back(run);
+    }
+  }
+  for (const Run& tone : tones) {
+    std::printf("%.2f %.2f %.0f\n", tone.start, tone.end, tone.hzSum / tone.windows);
   }
   return 0;
 }

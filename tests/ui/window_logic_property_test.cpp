@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pet/pet_state.h"
+#include "support/pet_invariants.h"
 #include "ui/dummy/dummy_platform.h"
 #include "ui/main_form.h"
 
@@ -16,15 +17,7 @@ namespace {
 
 struct Invariants {
   static void Check(const PetState& pet, const DummyPlatform& platform, const MainForm& form) {
-    ASSERT_TRUE(pet.RequestType != 0 || pet.RequestTicks == 0);
-    ASSERT_GE(pet.RequestType, 0);
-    ASSERT_LE(pet.RequestType, 4);
-    ASSERT_LE(pet.RequestTicks, kRequestLifetime);
-    ASSERT_GE(pet.CommandIndex, 0);
-    ASSERT_LE(pet.CommandIndex, kLastCommand);
-    ASSERT_GE(pet.CareScore, -70);
-    ASSERT_LE(pet.CareScore, 100);
-    ASSERT_LE(pet.RequestCount, kRequestsBeforeHatch);
+    testing::ExpectPetInvariants(pet);
     ASSERT_LE(platform.messageBoxes, 1);
     ASSERT_TRUE(form.IconPhase() == 0 || form.IconPhase() == -1);
     ASSERT_GE(platform.icon, -1);

@@ -58,9 +58,13 @@ std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode) {
   return syms;
 }
 
-// Qt offers moving and resizing to the window manager with every title bar;
-// mainForm may only be closed. The Motif hints are read when the window maps.
-void ForbidMoveAndResize(QWidget& window) {
+constexpr std::uint32_t kFunctionMove = 0x4;
+constexpr std::uint32_t kFunctionClose = 0x20;
+
+// Qt offers moving, resizing, minimising and maximising to the window manager
+// with every title bar; these hints allow only the given functions. The
+// window manager reads them when the window maps.
+void LimitWindowFunctions(QWidget& window, std::uint32_t functions) {
   xcb_connection_t* connection = XcbConnection();
   if (connection == nullptr) return;
   constexpr std::string_view kName = "_MOTIF_WM_HINTS";
@@ -69,10 +73,9 @@ void ForbidMoveAndResize(QWidget& window) {
       nullptr);
   if (atom == nullptr) return;
   constexpr std::uint32_t kFunctionsAndDecorations = 0x1 | 0x2;
-  constexpr std::uint32_t kFunctionClose = 0x20;
   constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
-  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, kFunctionClose, kDecorBorderTitleMenu,
-                                              0, 0};
+  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, functions, kDecorBorderTitleMenu, 0,
+                                              0};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       atom->atom, atom->atom, 32, hints.size(), hints.data());
   free(atom);  // NOLINT: xcb replies come from malloc
@@ -144,7 +147,10 @@ QRect OffScreenPlace(QRect asked, std::span<const QRect> screens) {
 QtPlatform::QtPlatform(QtPlatformOptions options) : options_(std::move(options)) {
   timer1_.setInterval(options_.tickMs);
   timer1_.setTimerType(Qt::PreciseTimer);
-  connect(&timer1_, &QTimer::timeout, this, &QtPlatform::Tick);
+  // Qt holds a timer back while its own timeout is still running, and the
+  // hatch box runs inside a tick: handling the tick as a posted event leaves
+  // the timer free to tick on while the box is open.
+  connect(&timer1_, &QTimer::timeout, this, &QtPlatform::Tick, Qt::QueuedConnection);
 
   if (qGuiApp != nullptr) {
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
@@ -180,7 +186,7 @@ void QtPlatform::CreateMainForm() {
 void QtPlatform::StartTimer() { timer1_.start(); }
 
 void QtPlatform::ShowMainForm() {
-  ForbidMoveAndResize(*mainWindow_);
+  LimitWindowFunctions(*mainWindow_, kFunctionClose);
   mainWindow_->show();
   FlushToServer();
 }
@@ -319,6 +325,7 @@ void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
 
 void QtPlatform::ShowBirthWindow() {
   birthWindow_->CentreOnScreen();
+  LimitWindowFunctions(*birthWindow_, kFunctionMove | kFunctionClose);
   birthWindow_->show();
   birthWindow_->raise();
   birthWindow_->activateWindow();

@@ -1,0 +1,253 @@
+"""A private X desktop for one end-to-end test: Xvfb, openbox and tint2, the
+game started in it, and ways to read back what the taskbar sees."""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1024, 768
+TITLE = "【ぷにたま】"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, timeout=5.0, interval=0.02):
+    """Polls probe until it returns something truthy; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def arguments():
+    parser = argparse.ArgumentParser()
+    for name in ("game", "testbuild", "plan", "x-close", "source", "artifacts"):
+        parser.add_argument("--" + name, required=True)
+    return parser.parse_args()
+
+
+def read_xpm(path):
+    """32x32 or 64x64 XPM as rows of (r, g, b) tuples, None for transparent."""
+    text = open(path, encoding="ascii").read()
+    strings = re.findall(r'"([^"]*)"', text)
+    width, height, colours, per = (int(v) for v in strings[0].split()[:4])
+    palette = {}
+    for line in strings[1 : 1 + colours]:
+        key, rest = line[:per], line[per:].split()
+        value = rest[rest.index("c") + 1]
+        palette[key] = None if value.lower() == "none" else tuple(bytes.fromhex(value[1:7]))
+    rows = []
+    for line in strings[1 + colours : 1 + colours + height]:
+        rows.append([palette[line[i : i + per]] for i in range(0, width * per, per)])
+    return rows
+
+
+class Desktop:
+    def __init__(self, args, name):
+        self.args = args
+        self.name = name
+        self.tmp = tempfile.mkdtemp(prefix="punitama-e2e-")
+        self.procs = []
+        self.env = dict(os.environ)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        self.env["HOME"] = self.tmp
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xvfb)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            check(time.monotonic() < deadline, "Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            check(chunk, "Xvfb did not report its display")
+            number += chunk
+        os.close(read_end)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.spawn(["openbox"])
+        wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False))
+        self.spawn(["tint2"])
+        time.sleep(0.3)
+
+    def spawn(self, command, **kwargs):
+        proc = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                **kwargs)
+        self.procs.append(proc)
+        return proc
+
+    def run(self, command, check_rc=True, timeout=10):
+        result = subprocess.run(command, env=self.env, capture_output=True, timeout=timeout)
+        if check_rc and result.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(command), result.stderr.decode(errors="replace")))
+        return result.stdout.decode(errors="replace")
+
+    def close(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.kill()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    pass
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # --- the game ---
+    def start_game(self, command):
+        """Starts the game in an empty working folder, as a player would."""
+        cwd = tempfile.mkdtemp(dir=self.tmp)
+        log = open(os.path.join(self.tmp, "game-%d.log" % len(self.procs)), "w")
+        proc = subprocess.Popen(command, env=self.env, cwd=cwd, stdout=log, stderr=log)
+        self.procs.append(proc)
+        return proc
+
+    def windows_of(self, proc, name=None):
+        command = ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]
+        windows = [int(w) for w in self.run(command, check_rc=False).split()]
+        return [w for w in windows if name is None or self.caption(w) == name]
+
+    def window_of(self, proc, name=None, timeout=10):
+        return wait_for("a window of the game" + (" named " + name if name else ""),
+                        lambda: (self.windows_of(proc, name) or [None])[0], timeout)
+
+    def client_list(self):
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST"], check_rc=False)
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+    def exists(self, window):
+        return subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True).returncode == 0
+
+    def caption(self, window):
+        out = self.run(["xprop", "-id", str(window), "_NET_WM_NAME"], check_rc=False)
+        match = re.search(r'= "(.*)"', out)
+        return match.group(1) if match else None
+
+    def icon(self, window):
+        """The 32x32 image of _NET_WM_ICON as rows of (r, g, b) or None."""
+        out = self.run(["xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON"], check_rc=False)
+        if "=" not in out:
+            return None
+        numbers = [int(v) for v in out.split("=", 1)[1].replace("\n", "").split(",") if v.strip()]
+        i = 0
+        while i + 2 <= len(numbers):
+            w, h = numbers[i], numbers[i + 1]
+            pixels = numbers[i + 2 : i + 2 + w * h]
+            i += 2 + w * h
+            if (w, h) == (32, 32) and len(pixels) == w * h:
+                return [[None if (p >> 24) == 0 else ((p >> 16) & 255, (p >> 8) & 255, p & 255)
+                         for p in pixels[y * w : (y + 1) * w]] for y in range(h)]
+        return None
+
+    def geometry(self, window):
+        """Client area (x, y, width, height) on the screen."""
+        out = self.run(["xwininfo", "-id", str(window)])
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
+
+    def key(self, window, *keys):
+        self.run(["xdotool", "windowactivate", "--sync", str(window)])
+        self.run(["xdotool", "key", "--delay", "30"] + list(keys))
+
+    def screenshot(self, filename):
+        os.makedirs(self.args.artifacts, exist_ok=True)
+        path = os.path.join(self.args.artifacts, filename)
+        self.run(["import", "-window", "root", path])
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+        check(len(raw) == SCREEN_W * SCREEN_H * 3, "screenshot has an unexpected size")
+        return Screen(raw)
+
+
+class Screen:
+    def __init__(self, raw):
+        self.raw = raw
+
+    def pixel(self, x, y):
+        i = (y * SCREEN_W + x) * 3
+        return tuple(self.raw[i : i + 3])
+
+
+def exit_status(proc, timeout=5):
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure("the game did not end within %g s" % timeout)
+
+
+class Trace:
+    """The test build's trace file: '<ms> <event> [argument]' lines."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8") as f:
+                return [line.rstrip("\n").split(" ", 2) for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def events(self, name):
+        return [(int(l[0]), l[2] if len(l) > 2 else "") for l in self.lines() if l[1] == name]
+
+
+class Icons:
+    """The eleven icons as drawn in the sources, to tell frames apart."""
+
+    def __init__(self, source):
+        folder = os.path.join(source, "assets", "src")
+        self.emblem = read_xpm(os.path.join(folder, "emblem.xpm"))
+        self.frames = [read_xpm(os.path.join(folder, "egg_icon_%d.xpm" % k)) for k in range(10)]
+
+    def which(self, image):
+        """'emblem', a frame index 0..9, or None."""
+        if image is None:
+            return None
+        if image == self.emblem:
+            return "emblem"
+        for k, frame in enumerate(self.frames):
+            if image == frame:
+                return k
+        return None
+
+
+def main(cases, name):
+    args = arguments()
+    failures = 0
+    for case in cases:
+        desktop = Desktop(args, name)
+        started = time.monotonic()
+        try:
+            case(desktop)
+            print("ok   %s (%.1f s)" % (case.__name__, time.monotonic() - started))
+        except Failure as failure:
+            failures += 1
+            print("FAIL %s: %s" % (case.__name__, failure))
+        except Exception as error:  # a broken driver is a failure too, not a hang
+            failures += 1
+            print("FAIL %s: %r" % (case.__name__, error))
+        finally:
+            desktop.close()
+    sys.exit(1 if failures else 0)

@@ -1,0 +1,104 @@
+// Plans a whole game for the end-to-end tests: finds a seed whose game runs
+// to the hatch in few ticks, and tells which requests come, in which order,
+// what the driver should answer and which creature that must hatch.
+//
+//   e2e_game_plan <seeds to try> <tick of the first request at most>
+//
+// Requests with an odd number are answered with the best command for their
+// type, the others left to lapse. The random draws happen on idle ticks only,
+// so how fast the driver answers does not change the game.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pet/hatch_outcome.h"
+#include "pet/pet_state.h"
+#include "pet/random_source.h"
+
+namespace {
+
+using punitama::PetState;
+using punitama::TickEvent;
+
+// The command (its CommandIndex) that scores best for each request type.
+constexpr std::int16_t kBestCommand[] = {0, 2, 4, 2, 1};
+
+struct Plan {
+  std::uint64_t seed = 0;
+  long ticks = 0;
+  long firstRequestTick = 0;
+  std::vector<std::int16_t> types;
+  std::int16_t score = 0;
+};
+
+Plan Simulate(std::uint64_t seed) {
+  Plan plan;
+  plan.seed = seed;
+  punitama::RandomGenerator random(seed);
+  PetState pet;
+  punitama::StartPet(pet);
+  for (long tick = 1; tick < 100000; ++tick) {
+    const TickEvent event = punitama::TickEgg(pet, random);
+    if (event == TickEvent::HatchDue) {
+      plan.ticks = tick;
+      plan.score = pet.CareScore;
+      return plan;
+    }
+    if (event != TickEvent::RequestRaised) continue;
+    plan.types.push_back(pet.RequestType);
+    if (plan.types.size() == 1) plan.firstRequestTick = tick;
+    if (plan.types.size() % 2 == 1) {
+      // Answered a few ticks later; the request's own ticks draw nothing.
+      tick += 4;
+      pet.CommandIndex = kBestCommand[pet.RequestType];
+      punitama::ScoreCommand(pet);
+    }
+  }
+  plan.ticks = 100000;
+  return plan;
+}
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: e2e_game_plan <seeds to try> <tick of the first request at most>\n", stderr);
+    return 2;
+  }
+  const auto seeds = std::strtoull(argv[1], nullptr, 10);
+  const long firstBy = std::strtol(argv[2], nullptr, 10);
+  Plan best;
+  best.ticks = 1L << 30;
+  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    const Plan plan = Simulate(seed);
+    if (plan.firstRequestTick <= firstBy && plan.ticks < best.ticks) best = plan;
+  }
+  const punitama::HatchOutcome& outcome = punitama::ChooseHatchOutcome(best.score);
+  std::printf("seed %llu\nticks %ld\nfirst %ld\ntypes", static_cast<unsigned long long>(best.seed),
+              best.ticks, best.firstRequestTick);
+  for (const std::int16_t type : best.types) std::printf(" %d", type);
+  std::printf("\nanswers");
+  for (const std::int16_t type : best.types) std::printf(" %d", kBestCommand[type]);
+  std::printf("\nscore %d\noutcome %d\nname %s\npoints %d\n", best.score, outcome.Index,
+              Utf8(outcome.CreatureName).c_str(), outcome.Points);
+  return 0;
+}

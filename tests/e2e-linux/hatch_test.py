@@ -1,0 +1,130 @@
+"""A whole game played by keys to the hatch through the test build: the box,
+the taskbar button going, the birth window with the creature the score
+earned, and every way of closing it ending the program with status 0."""
+
+import os
+import signal
+import subprocess
+import time
+
+from desktop import SCREEN_H, SCREEN_W, Failure, Trace, check, exit_status, main, read_xpm, wait_for
+
+TICK_MS = "25"
+RED, WHITE = (255, 0, 0), (255, 255, 255)
+
+
+def plan_game(desktop):
+    out = subprocess.run([desktop.args.plan, "100000", "1000"], capture_output=True, text=True, check=True).stdout
+    plan = dict(line.split(" ", 1) for line in out.splitlines())
+    plan["answers"] = [int(a) for a in plan["answers"].split()]
+    return plan
+
+
+def play_to_the_hatch(desktop, plan, trace):
+    """Answers every odd-numbered request with its command, as planned, and
+    returns the game once the hatch box is up."""
+    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", TICK_MS,
+                               "--trace", trace.path])
+    window = desktop.window_of(game)
+    answered = 0
+    deadline = time.monotonic() + 60
+    while not trace.events("box-open"):
+        check(time.monotonic() < deadline, "no hatch within 60 s")
+        check(game.poll() is None, "the game ended before the hatch")
+        raised = [c for c in trace.events("cue") if c[1] == "ptsound1.wav"]
+        if len(raised) > answered:
+            answered += 1
+            if answered % 2 == 1:
+                command = plan["answers"][answered - 1]
+                desktop.key(window, *(["z"] * command + ["x"]))
+        time.sleep(0.005)
+    return game, window
+
+
+def the_box(desktop, game):
+    box = desktop.window_of(game, "ぷにたま", timeout=5)
+    x, y, w, h = desktop.geometry(box)
+    check(0 <= x and x + w <= SCREEN_W and 0 <= y and y + h <= SCREEN_H, "the box is not on the screen: %r" % ((x, y, w, h),))
+    return box
+
+
+def check_birth_window(desktop, plan, trace, game):
+    birth = desktop.window_of(game, "誕生！", timeout=5)
+    x, y, w, h = desktop.geometry(birth)
+    check((w, h) == (325, 101), "client area %dx%d, expected 325x101" % (w, h))
+    check(abs((x + w / 2) - SCREEN_W / 2) <= 8 and abs((y + h / 2) - SCREEN_H / 2) <= 20,
+          "birth window not centred: client at %d,%d" % (x, y))
+    index = int(plan["outcome"])
+    check(trace.events("label2")[-1][1] == plan["name"], "name %r, expected %r" % (trace.events("label2"), plan["name"]))
+    check(trace.events("tooltip")[-1][1] == "得点：%s点" % plan["points"], "tool tip %r" % trace.events("tooltip"))
+    check(trace.events("picture")[-1][1] == str(index), "picture %r" % trace.events("picture"))
+
+    time.sleep(0.3)
+    screen = desktop.screenshot("linux-birth-window.png")
+    at = lambda cx, cy: screen.pixel(x + cx, y + cy)
+    # Shape1: 5 red pixels inside its 81x81 bounds at (1, 8), white within.
+    for cx, cy in [(1, 8), (5, 40), (81, 40), (40, 8), (40, 12), (40, 88), (77, 84)]:
+        check(at(cx, cy) == RED, "frame pixel (%d,%d) is %r, not red" % (cx, cy, at(cx, cy)))
+    for cx, cy in [(6, 40), (7, 14), (75, 82), (0, 40), (83, 40)]:
+        check(at(cx, cy) == WHITE, "pixel (%d,%d) is %r, not white" % (cx, cy, at(cx, cy)))
+    # Image1: the picture pixel for pixel at (9, 16), backdrop colour and all.
+    picture = read_xpm(os.path.join(desktop.args.source, "assets", "src", "egg_%02d.xpm" % index))
+    wrong = [(px, py) for py in range(64) for px in range(64) if at(9 + px, 16 + py) != picture[py][px]]
+    check(not wrong, "%d picture pixels differ, first at %r" % (len(wrong), wrong[:1]))
+    # Label2 writes the name in dark blue.
+    blue = sum(1 for cy in range(16, 41) for cx in range(128, 313) if at(cx, cy) == (0, 0, 192))
+    check(blue > 20, "no dark blue name in Label2")
+    return birth
+
+
+def test_whole_game_closed_with_the_close_box(desktop):
+    plan = plan_game(desktop)
+    trace = Trace(os.path.join(desktop.tmp, "trace"))
+    game, window = play_to_the_hatch(desktop, plan, trace)
+    box = the_box(desktop, game)
+    # Ticks keep coming while the box is open; none opens a second box.
+    ticks = len(trace.events("tick"))
+    wait_for("ticks while the box is open", lambda: len(trace.events("tick")) >= ticks + 5, timeout=2)
+    check(window in desktop.client_list(), "the taskbar button went before the box was answered")
+    desktop.key(box, "Return")
+    wait_for("the box to close", lambda: trace.events("box-closed"), timeout=3)
+    wait_for("the taskbar button to go", lambda: window not in desktop.client_list(), timeout=3)
+    check(not desktop.exists(window), "mainForm still exists")
+    check(len(trace.events("box-open")) == 1, "%d hatch boxes" % len(trace.events("box-open")))
+    cues = [c for _, c in trace.events("cue")]
+    check(cues[-1] == "ptsound2.wav" and cues.count("ptsound2.wav") == 1, "hatch cue: %r" % cues[-3:])
+    birth = check_birth_window(desktop, plan, trace, game)
+    check(birth in desktop.client_list(), "the birth window has no taskbar button")
+    ticks = len(trace.events("tick"))
+    desktop.key(birth, "Escape", "z", "x")
+    time.sleep(0.3)
+    check(game.poll() is None, "a key in the birth window ended the game")
+    check(len(trace.events("tick")) == ticks, "ticks after the hatch")
+    # The close box sits at the right end of the title bar.
+    bx, by, bw, _ = desktop.geometry(birth)
+    desktop.run(["xdotool", "mousemove", str(bx + bw - 8), str(by - 10), "click", "1"])
+    check(exit_status(game) == 0, "close box: exit status %r" % game.returncode)
+
+
+def test_whole_game_other_ways_to_close(desktop):
+    plan = plan_game(desktop)
+    ways = [
+        ("Alt+F4", lambda w, g: desktop.key(w, "alt+F4")),
+        ("SIGTERM", lambda w, g: g.send_signal(signal.SIGTERM)),
+    ]
+    for n, (how, action) in enumerate(ways):
+        trace = Trace(os.path.join(desktop.tmp, "trace-%d" % n))
+        game, _ = play_to_the_hatch(desktop, plan, trace)
+        desktop.key(the_box(desktop, game), "Return")
+        birth = desktop.window_of(game, "誕生！", timeout=5)
+        time.sleep(0.2)
+        action(birth, game)
+        try:
+            exit_status(game)
+        except Failure:
+            raise Failure(how + ": the game did not end")
+        check(game.returncode == 0, "%s: exit status %r" % (how, game.returncode))
+
+
+if __name__ == "__main__":
+    main([test_whole_game_closed_with_the_close_box, test_whole_game_other_ways_to_close], "hatch")

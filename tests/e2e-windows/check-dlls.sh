@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The program files import nothing but Windows' own DLLs: the C and C++
+# runtimes are linked in, so the .exe runs wherever it is copied.
+set -euo pipefail
+system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|oleaut32|windowscodecs|winmm|msvcrt|uxtheme|shlwapi|version)\.dll$'
+status=0
+for exe in "$@"; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+  echo "$(basename "$exe"): $(echo $dlls)"
+  [ -n "$dlls" ] || { echo "no imports read from $exe"; status=1; }
+  for dll in $dlls; do
+    if ! echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system_dlls"; then
+      echo "FAIL: $exe needs $dll, which Windows does not ship"
+      status=1
+    fi
+  done
+  # The subsystem: a window program, with no console.
+  headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+  grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || {
+    echo "FAIL: $exe is not a GUI-subsystem program"; status=1; }
+done
+exit $status

@@ -1,0 +1,710 @@
+// The player's side of the Windows end-to-end tests. Runs in the same Wine
+// desktop as the game, starts it, finds its windows, presses real keys through
+// SendInput and reads back what the windows show. Programs started by Wine's
+// explorer have no stdout, so every finding goes to a report file, one line
+// each: "ok ...", "FAIL ...", and last "result pass" or "result fail".
+//
+//   probe keys  REPORT TESTBUILD GAME TRACE MARKERDIR
+//   probe hatch REPORT TESTBUILD TRACE BMPDIR
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pet/hatch_outcome.h"
+#include "pet/pet_state.h"
+#include "pet/random_source.h"
+#include "ui/form_design.h"
+#include "ui/hatch.h"
+#include "ui/win32/win32_platform.h"
+
+namespace punitama::probe {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::FILE* report = nullptr;
+bool failed = false;
+
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
+
+void Say(const std::string& line) {
+  std::fputs(line.c_str(), report);
+  std::fputc('\n', report);
+  std::fflush(report);
+}
+
+bool Check(bool good, const std::string& what) {
+  Say((good ? "ok " : "FAIL ") + what);
+  if (!good) failed = true;
+  return good;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+std::wstring TextOf(HWND window) {
+  std::array<wchar_t, 512> buffer{};
+  const int length = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
+}
+
+std::wstring ClassOf(HWND window) {
+  std::array<wchar_t, 128> buffer{};
+  const int length = GetClassNameW(window, buffer.data(), static_cast<int>(buffer.size()));
+  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
+}
+
+// Top-level windows of a process with the given class.
+std::vector<HWND> WindowsOf(DWORD processId, const std::wstring& windowClass) {
+  struct Search {
+    DWORD processId;
+    std::wstring windowClass;
+    std::vector<HWND> found;
+  } search{processId, windowClass, {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == s->processId && ClassOf(window) == s->windowClass) s->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForWindow(DWORD processId, const std::wstring& windowClass, std::chrono::milliseconds timeout) {
+  HWND window = nullptr;
+  WaitFor(
+      [&] {
+        const std::vector<HWND> found = WindowsOf(processId, windowClass);
+        window = found.empty() ? nullptr : found.front();
+        return window != nullptr;
+      },
+      timeout);
+  return window;
+}
+
+struct Game {
+  PROCESS_INFORMATION process{};
+  HWND mainForm = nullptr;
+
+  bool Start(const std::wstring& commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring line = commandLine;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+      return Check(false, "the game starts");
+    }
+    mainForm = WaitForWindow(process.dwProcessId, Wide(win32::kMainFormClass), 20s);
+    // Shown once Load has placed it.
+    return Check(mainForm != nullptr && WaitFor([&] { return IsWindowVisible(mainForm) != FALSE; }, 5s),
+                 "mainForm appears");
+  }
+
+  // The exit status, or -1 if the game is still running after the timeout.
+  int WaitExit(std::chrono::milliseconds timeout) {
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+      TerminateProcess(process.hProcess, 99);
+      return -1;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return static_cast<int>(code);
+  }
+
+  bool Running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+};
+
+// Key input. SendInput reaches the foreground window, as a player's keys do;
+// where the game cannot be brought to the front, keys are posted instead (and
+// the report says so).
+bool Activate(HWND window) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SetForegroundWindow(window);
+    if (WaitFor([&] { return GetForegroundWindow() == window; }, 500ms)) return true;
+  }
+  return false;
+}
+
+bool postKeys = false;
+HWND keyTarget = nullptr;
+
+void SendKey(WORD vk, bool up) {
+  if (postKeys) {
+    const bool system = (GetKeyState(VK_MENU) & 0x8000) != 0 || vk == VK_MENU;
+    UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    PostMessageW(keyTarget, message, vk, up ? static_cast<LPARAM>(0xC0000001) : 1);
+    return;
+  }
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+// Presses a chord: every key down in order, then up in reverse.
+void Press(std::initializer_list<WORD> keys) {
+  for (WORD vk : keys) SendKey(vk, false);
+  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) SendKey(*it, true);
+  std::this_thread::sleep_for(20ms);
+}
+
+bool UseKeysOn(HWND window, const std::string& what) {
+  keyTarget = window;
+  postKeys = !Activate(window);
+  Say(std::string("keys to ") + what +
+      (postKeys ? " posted as WM_KEYDOWN (could not activate it)"
+                : " sent with SendInput to the active window"));
+  return true;
+}
+
+std::vector<std::string> ReadLines(const std::wstring& path) {
+  std::vector<std::string> lines;
+  std::FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return lines;
+  std::string all;
+  std::array<char, 4096> chunk{};
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) all.append(chunk.data(), got);
+  std::fclose(file);
+  std::istringstream stream(all);
+  std::string line;
+  // Only whole lines: the game may be writing the last one.
+  while (std::getline(stream, line)) {
+    if (stream.eof()) break;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream stream(line);
+  std::vector<std::string> words;
+  std::string word;
+  while (stream >> word) words.push_back(word);
+  return words;
+}
+
+std::wstring Quote(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+// --- the trace the test build writes ---
+
+// Frames the observer recognised on the first ticks, and on the tick after each
+// raised request: "frame 2t" or "frame 2t+1" of the request's colour; both
+// icon sizes the same frame that was set.
+void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest) {
+  Check(!trace.empty() && trace.front() == "created caption-icon emblem",
+        "the window has the emblem as its icon at creation");
+  std::vector<std::vector<std::string>> ticks;
+  bool everyTickSame = true;
+  int requestsChecked = 0;
+  bool requestColoursRight = true;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const std::vector<std::string> words = Words(trace[i]);
+    if (!words.empty() && words[0] == "tick") {
+      // tick N set K request T big frame F small frame F
+      ticks.push_back(words);
+      // The frame set and both icons read back agree, and its colour is the
+      // request's that ran when the tick came.
+      if (words.size() < 12 || words[7] != "frame" || words[8] != words[3] || words[10] != "frame" ||
+          words[11] != words[3] || std::stoi(words[3]) / 2 != std::stoi(words[5])) {
+        everyTickSame = false;
+      }
+    }
+    if (StartsWith(trace[i], "wave ptsound1.wav request ")) {
+      const int type = std::stoi(Words(trace[i]).back());
+      for (std::size_t j = i + 1; j < trace.size(); ++j) {
+        const std::vector<std::string> next = Words(trace[j]);
+        if (next.empty() || next[0] != "tick") continue;
+        const int frame = next.size() >= 12 && next[7] == "frame" ? std::stoi(next[8]) : -1;
+        // The request's colour, unless the player answered it before this
+        // tick: then the idle egg, for no request runs any more.
+        const int running = std::stoi(next[5]);
+        if (running == type && frame / 2 == type) {
+          ++requestsChecked;
+        } else if (running != 0 || frame / 2 != 0) {
+          requestColoursRight = false;
+        }
+        break;
+      }
+    }
+  }
+  Check(ticks.size() >= 3 && ticks[0][8] == "0" && ticks[1][8] == "1" && ticks[2][8] == "0",
+        "the first three ticks show egg frames 0, 1, 0");
+  Check(everyTickSame,
+        "every tick's big and small icon read back as the frame set, in the running request's colour");
+  if (expectRequest) {
+    Check(requestsChecked > 0 && requestColoursRight,
+          "the tick after each raised request shows its colour, or the idle egg if already answered (" +
+              std::to_string(requestsChecked) + " seen in colour)");
+  }
+}
+
+// --- keys on the taskbar window ---
+
+struct KeyCase {
+  const char* what;
+  std::vector<std::vector<WORD>> chords;
+  std::u16string_view caption;  // after the chords
+};
+
+void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std::wstring& tracePath,
+             const std::wstring& markerDir) {
+  Game run;
+  if (!run.Start(Quote(testBuild) + L" --seed 5 --tick-ms 100 --trace " + Quote(tracePath))) return;
+  HWND window = run.mainForm;
+  Check(TextOf(window) == Wide(CommandCaption(0)), "caption at start is " + Utf8(TextOf(window)));
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+  Check((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) != 0 &&
+            (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0 &&
+            (exStyle & WS_EX_APPWINDOW) != 0,
+        "mainForm: caption, system menu, fixed border, no minimise or maximise box, taskbar button");
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  Check(rect.right <= 0 && rect.bottom <= 0,
+        "mainForm lies off-screen at " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " to " +
+            std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+  UseKeysOn(window, "mainForm");
+
+  const std::u16string_view title = CommandCaption(0);
+  const std::vector<KeyCase> cases = {
+      {"Z", {{'Z'}}, CommandCaption(1)},
+      {"Z", {{'Z'}}, CommandCaption(2)},
+      {"Z", {{'Z'}}, CommandCaption(3)},
+      {"Z", {{'Z'}}, CommandCaption(4)},
+      {"Z", {{'Z'}}, CommandCaption(5)},
+      {"Z (the sixth)", {{'Z'}}, title},
+      {"Shift+Z", {{VK_SHIFT, 'Z'}}, CommandCaption(1)},
+      {"Shift+1", {{VK_SHIFT, '1'}}, CommandCaption(2)},
+      {"A and B do nothing", {{'A'}, {'B'}}, CommandCaption(2)},
+      {"keypad 1", {{VK_NUMPAD1}}, CommandCaption(3)},
+      {"main-row 1", {{'1'}}, CommandCaption(4)},
+      {"keypad 2 carries it out", {{VK_NUMPAD2}}, title},
+      {"X with nothing selected does nothing", {{'X'}, {'2'}, {VK_NUMPAD2}}, title},
+      {"F10 does nothing and the keys still work after it", {{VK_F10}, {'Z'}}, CommandCaption(1)},
+      {"X carries it out", {{'X'}}, title},
+      {"Z, main-row 2 carries it out", {{'Z'}, {'2'}}, title},
+  };
+  for (const KeyCase& keyCase : cases) {
+    for (const std::vector<WORD>& chord : keyCase.chords) {
+      for (WORD vk : chord) SendKey(vk, false);
+      for (auto it = chord.rbegin(); it != chord.rend(); ++it) SendKey(*it, true);
+    }
+    const std::wstring expected = Wide(keyCase.caption);
+    // Keys that must do nothing get time to do the wrong thing first.
+    std::this_thread::sleep_for(150ms);
+    WaitFor([&] { return TextOf(window) == expected; }, 2s);
+    Check(TextOf(window) == expected, std::string(keyCase.what) + " -> " + Utf8(TextOf(window)));
+  }
+  // Auto-repeat: two key-downs before the key-up step twice.
+  SendKey('Z', false);
+  SendKey('Z', false);
+  SendKey('Z', true);
+  WaitFor([&] { return TextOf(window) == Wide(CommandCaption(2)); }, 2s);
+  Check(TextOf(window) == Wide(CommandCaption(2)), "a repeated Z key-down steps once per repeat");
+
+  // Not movable: Move from the system menu, then the keys that would move it.
+  RECT before{};
+  GetWindowRect(window, &before);
+  PostMessageW(window, WM_SYSCOMMAND, SC_MOVE, 0);
+  std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 5; ++i) Press({VK_RIGHT});
+  Press({VK_RETURN});
+  Press({'Z'});
+  RECT after{};
+  GetWindowRect(window, &after);
+  WaitFor([&] { return TextOf(window) == Wide(CommandCaption(3)); }, 2s);
+  Check(EqualRect(&before, &after) != FALSE && TextOf(window) == Wide(CommandCaption(3)),
+        "Move from the system menu does nothing, and the keys still work");
+
+  // The taskbar with the selected command's caption, shot from outside.
+  const std::wstring ready = markerDir + L"\\taskbar-ready";
+  const std::wstring done = markerDir + L"\\taskbar-done";
+  if (std::FILE* marker = _wfopen(ready.c_str(), L"w")) std::fclose(marker);
+  Check(WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15s),
+        "taskbar screenshot taken");
+
+  Activate(window);
+  Press({VK_ESCAPE});
+  Check(run.WaitExit(5s) == 0, "Esc ends the test build with exit status 0");
+  const std::vector<std::string> trace = ReadLines(tracePath);
+  CheckTraceFrames(trace, false);
+  Check(!trace.empty() && trace.back() == "end",
+        "Esc ended it at once (last trace line: " + (trace.empty() ? std::string() : trace.back()) + ")");
+
+  Game closing;
+  if (closing.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(tracePath))) {
+    UseKeysOn(closing.mainForm, "mainForm");
+    Press({VK_MENU, VK_F4});
+    Check(closing.WaitExit(5s) == 0, "Alt+F4 on mainForm ends the game with exit status 0");
+  }
+
+  Game taskbarClose;
+  if (taskbarClose.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(tracePath))) {
+    // What Close on the taskbar button's menu sends.
+    PostMessageW(taskbarClose.mainForm, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Check(taskbarClose.WaitExit(5s) == 0, "Close from the taskbar button ends the game with exit status 0");
+  }
+
+  Game real;
+  if (real.Start(Quote(game))) {
+    Check(TextOf(real.mainForm) == Wide(title),
+          "punitama.exe: caption at start is " + Utf8(TextOf(real.mainForm)));
+    UseKeysOn(real.mainForm, "punitama.exe");
+    Press({'Z'});
+    WaitFor([&] { return TextOf(real.mainForm) == Wide(CommandCaption(1)); }, 2s);
+    Check(TextOf(real.mainForm) == Wide(CommandCaption(1)), "punitama.exe: Z selects");
+    Press({VK_ESCAPE});
+    Check(real.WaitExit(5s) == 0, "punitama.exe: Esc ends it with exit status 0");
+  }
+}
+
+// --- a whole game to the birth window ---
+
+// The seed whose draws bring the egg to the hatch in the fewest idle ticks, if
+// every request is answered at once.
+std::uint64_t QuickSeed(int* idleTicks) {
+  std::uint64_t best = 1;
+  int bestTicks = 1 << 30;
+  for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
+    RandomGenerator random(seed);
+    PetState pet;
+    StartPet(pet);
+    int ticks = 0;
+    while (ticks < bestTicks) {
+      ++ticks;
+      const TickEvent event = TickEgg(pet, random);
+      if (event == TickEvent::HatchDue) break;
+      if (event == TickEvent::RequestRaised) pet.RequestType = 0;
+    }
+    if (ticks < bestTicks) {
+      bestTicks = ticks;
+      best = seed;
+    }
+  }
+  *idleTicks = bestTicks;
+  return best;
+}
+
+constexpr std::array<std::uint32_t, 20> kBackdrops = {
+    0x8080C0, 0x8080C0, 0xC0E080, 0xA6CAF0, 0x8080C0, 0xFFFFFF, 0xFFFFFF, 0xA6CAF0, 0x99FF9A, 0x6060C0,
+    0x4000C0, 0xFFFFFF, 0x800000, 0x008080, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xE080C0, 0xA6CAF0, 0x406000};
+
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+  std::uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
+    return pixels[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF;
+  }
+};
+
+// The screen under a window's client area, as the player sees it.
+Shot ShootClient(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  Shot shot;
+  shot.width = client.right;
+  shot.height = client.bottom;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = shot.width;
+  info.bmiHeader.biHeight = -shot.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  const auto* words = static_cast<const std::uint32_t*>(bits);
+  shot.pixels.assign(words, words + shot.width * shot.height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return shot;
+}
+
+void SaveBmp(const Shot& shot, const std::wstring& path) {
+  std::FILE* file = _wfopen(path.c_str(), L"wb");
+  if (file == nullptr) return;
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof(info);
+  info.biWidth = shot.width;
+  info.biHeight = -shot.height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  const DWORD imageBytes = static_cast<DWORD>(shot.pixels.size() * 4);
+  BITMAPFILEHEADER header{};
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof(header) + sizeof(info);
+  header.bfSize = header.bfOffBits + imageBytes;
+  std::fwrite(&header, sizeof(header), 1, file);
+  std::fwrite(&info, sizeof(info), 1, file);
+  std::fwrite(shot.pixels.data(), 4, shot.pixels.size(), file);
+  std::fclose(file);
+}
+
+void CheckBirthShot(const Shot& shot, int outcome) {
+  namespace design = TanjyouFormDesign;
+  const int shapeLeft = TwipsToPixels(design::Shape1.Left);
+  const int shapeTop = TwipsToPixels(design::Shape1.Top);
+  const int shapeSize = TwipsToPixels(design::Shape1.Width);
+  const int band = design::Shape1BorderPixels;
+  bool frameRed = true;
+  for (int along = 0; along < shapeSize; ++along) {
+    for (int across = 0; across < band; ++across) {
+      for (std::uint32_t pixel : {shot.At(shapeLeft + along, shapeTop + across),
+                                  shot.At(shapeLeft + along, shapeTop + shapeSize - 1 - across),
+                                  shot.At(shapeLeft + across, shapeTop + along),
+                                  shot.At(shapeLeft + shapeSize - 1 - across, shapeTop + along)}) {
+        if (pixel != 0xFF0000) frameRed = false;
+      }
+    }
+  }
+  Check(frameRed, "Shape1: a 5-pixel red outline round Image1");
+  Check(shot.At(shapeLeft + band, shapeTop + shapeSize / 2) == 0xFFFFFF &&
+            shot.At(shapeLeft - 1 + shapeSize - band, shapeTop + shapeSize / 2) == 0xFFFFFF &&
+            shot.At(shapeLeft + shapeSize + 2, shapeTop + 2) == 0xFFFFFF,
+        "white inside and outside the outline");
+  // The picture: 64 x 64 at Image1's place, its backdrop the most common colour.
+  const int imageLeft = TwipsToPixels(design::Image1.Left);
+  const int imageTop = TwipsToPixels(design::Image1.Top);
+  std::map<std::uint32_t, int> counts;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) ++counts[shot.At(imageLeft + x, imageTop + y)];
+  }
+  const auto mode = std::max_element(counts.begin(), counts.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  char seen[16];
+  std::snprintf(seen, sizeof(seen), "%06X", static_cast<unsigned>(mode->first));
+  Check(mode->first == kBackdrops[static_cast<std::size_t>(outcome)],
+        "Image1 shows picture " + std::to_string(outcome) + " on its backdrop (seen " + seen + ")");
+  // Unscaled: the white gap between the picture and the outline stays white.
+  bool gapWhite = true;
+  for (int y = imageTop; y < imageTop + 64; ++y) {
+    if (shot.At(imageLeft - 1, y) != 0xFFFFFF || shot.At(imageLeft + 64, y) != 0xFFFFFF) gapWhite = false;
+  }
+  Check(gapWhite, "the picture is 64 pixels wide, not stretched");
+  const RECT label3{TwipsToPixels(design::Label3.Left), TwipsToPixels(design::Label3.Top),
+                    TwipsToPixels(design::Label3.Left + design::Label3.Width),
+                    TwipsToPixels(design::Label3.Top + design::Label3.Height)};
+  const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t faceRgb = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
+  Check(shot.At(label3.right - 3, label3.bottom - 3) == faceRgb,
+        "Label3 is opaque in the control face colour");
+}
+
+enum class Play { Best, None };
+enum class Close { WmClose, AltF4, EndSession };
+
+void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, const std::wstring& bmpPath,
+              Play play, Close close, const std::string& name) {
+  Say("--- whole game: " + name);
+  int idleTicks = 0;
+  const std::uint64_t seed = QuickSeed(&idleTicks);
+  Say("seed " + std::to_string(seed) + " hatches after " + std::to_string(idleTicks) + " idle ticks");
+  Game run;
+  if (!run.Start(Quote(testBuild) + L" --seed " + std::to_wstring(seed) + L" --tick-ms 20 --trace " +
+                 Quote(tracePath))) {
+    return;
+  }
+  UseKeysOn(run.mainForm, "mainForm");
+  // Presses of Z that select the best command for each request type.
+  constexpr std::array<int, 5> kBestCommand = {0, 2, 4, 2, 1};
+  std::size_t seenLines = 0;
+  HWND box = nullptr;
+  int answered = 0;
+  const auto deadline = Clock::now() + 60s;
+  while (box == nullptr && Clock::now() < deadline && run.Running()) {
+    const std::vector<std::string> trace = ReadLines(tracePath);
+    for (; seenLines < trace.size(); ++seenLines) {
+      if (play == Play::Best && StartsWith(trace[seenLines], "wave ptsound1.wav request ")) {
+        const int type = std::stoi(Words(trace[seenLines]).back());
+        for (int i = 0; i < kBestCommand[static_cast<std::size_t>(type)]; ++i) Press({'Z'});
+        Press({'X'});
+        ++answered;
+      }
+    }
+    for (HWND candidate : WindowsOf(run.process.dwProcessId, L"#32770")) {
+      if (TextOf(candidate) == Wide(kHatchTitle)) box = candidate;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  if (!Check(box != nullptr,
+             "the hatch message box appears (" + std::to_string(answered) + " requests answered)")) {
+    run.WaitExit(0ms);
+    return;
+  }
+  Check(IsWindow(run.mainForm) != FALSE, "mainForm is still there while the box is open");
+  Check(TextOf(GetDlgItem(box, 0xFFFF)) == Wide(kHatchMessage),
+        "the box says " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))));
+  Check(GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr,
+        "the box has an OK button only");
+  // Ticks keep coming while it is open: give them time to try a second hatch.
+  std::this_thread::sleep_for(400ms);
+  std::size_t boxes = 0;
+  for (HWND candidate : WindowsOf(run.process.dwProcessId, L"#32770"))
+    boxes += IsWindowVisible(candidate) ? 1U : 0U;
+  Check(boxes == 1, "one hatch box, however many ticks arrive meanwhile");
+
+  UseKeysOn(box, "the hatch box");
+  Press({VK_RETURN});
+  HWND birth = WaitForWindow(run.process.dwProcessId, Wide(win32::kTanjyouFormClass), 5s);
+  if (!Check(birth != nullptr && WaitFor([&] { return IsWindowVisible(birth) != FALSE; }, 5s),
+             "the birth window appears after the box is answered")) {
+    run.WaitExit(0ms);
+    return;
+  }
+  Check(IsWindow(run.mainForm) == FALSE && IsWindow(box) == FALSE, "mainForm and the box are gone");
+  Check(TextOf(birth) == Wide(TanjyouFormDesign::Caption),
+        "the birth window's caption is " + Utf8(TextOf(birth)));
+  RECT client{};
+  GetClientRect(birth, &client);
+  Check(client.right == 325 && client.bottom == 101,
+        "client area " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
+  const LONG style = GetWindowLongW(birth, GWL_STYLE);
+  Check((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) != 0 &&
+            (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0,
+        "birth window: fixed border, system menu, no minimise or maximise box");
+  RECT outer{};
+  GetWindowRect(birth, &outer);
+  const int dx = (outer.left + outer.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int dy = (outer.top + outer.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2;
+  Check(std::abs(dx) <= 1 && std::abs(dy) <= 1, "centred on the screen");
+
+  std::vector<std::string> trace;
+  WaitFor(
+      [&] {
+        trace = ReadLines(tracePath);
+        return std::find(trace.begin(), trace.end(), "birth shown") != trace.end();
+      },
+      2s);
+  int score = -999;
+  for (const std::string& line : trace) {
+    if (StartsWith(line, "messagebox open score ")) score = std::stoi(Words(line).back());
+  }
+  const HatchOutcome& outcome = ChooseHatchOutcome(static_cast<std::int16_t>(score));
+  Say("care score " + std::to_string(score) + ": outcome " + std::to_string(outcome.Index));
+  Check(TextOf(GetDlgItem(birth, win32::kLabel1Id)) == Wide(TanjyouFormDesign::Label1Text), "Label1 命名！");
+  Check(TextOf(GetDlgItem(birth, win32::kLabel2Id)) == Wide(outcome.CreatureName),
+        "Label2 " + Utf8(TextOf(GetDlgItem(birth, win32::kLabel2Id))));
+  Check(TextOf(GetDlgItem(birth, win32::kLabel3Id)) == Wide(outcome.Comment),
+        "Label3 " + Utf8(TextOf(GetDlgItem(birth, win32::kLabel3Id))));
+  const std::string tip = Utf8(Wide(PointsToolTip(outcome.Points)));
+  Check(std::find(trace.begin(), trace.end(), "tooltip " + tip) != trace.end(),
+        "Image1's tool tip reads " + tip);
+
+  // The steps of the hatch in their order, once, and no tick after the unload.
+  std::vector<std::string> steps;
+  bool tickAfterUnload = false;
+  for (const std::string& line : trace) {
+    if (line == "unloaded" || StartsWith(line, "messagebox") || StartsWith(line, "wave ptsound2") ||
+        StartsWith(line, "birth") || StartsWith(line, "picture")) {
+      steps.push_back(Words(line)[0] + (StartsWith(line, "messagebox") ? " " + Words(line)[1] : ""));
+    }
+    if (StartsWith(line, "tick") && std::find(steps.begin(), steps.end(), "unloaded") != steps.end()) {
+      tickAfterUnload = true;
+    }
+  }
+  const std::vector<std::string> expected = {"messagebox open", "messagebox closed", "wave", "unloaded",
+                                             "birth",           "picture",           "birth"};
+  Check(steps == expected, "the hatch runs once, in order: box, cue 2, unload, load, picture, show");
+  Check(!tickAfterUnload, "no tick reaches mainForm after it is unloaded");
+  CheckTraceFrames(trace, true);
+
+  // Keys do nothing in the birth window.
+  UseKeysOn(birth, "the birth window");
+  for (int vk : {VK_ESCAPE, int{'Z'}, int{'X'}, VK_RETURN, VK_SPACE, VK_F10}) Press({static_cast<WORD>(vk)});
+  std::this_thread::sleep_for(200ms);
+  Check(run.Running() && IsWindowVisible(birth) != FALSE, "Esc, Z, X, Enter, Space and F10 do nothing there");
+
+  // Wait for the window to be painted, then look at it as the player does.
+  std::this_thread::sleep_for(300ms);
+  const Shot shot = ShootClient(birth);
+  SaveBmp(shot, bmpPath);
+  CheckBirthShot(shot, outcome.Index);
+
+  switch (close) {
+    case Close::WmClose:
+      PostMessageW(birth, WM_CLOSE, 0, 0);
+      break;
+    case Close::AltF4:
+      Activate(birth);
+      Press({VK_MENU, VK_F4});
+      break;
+    case Close::EndSession: {
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(birth, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 2000, &result);
+      break;
+    }
+  }
+  Check(run.WaitExit(5s) == 0, "closing the birth window (" + name + ") ends the game with exit status 0");
+}
+
+}  // namespace
+}  // namespace punitama::probe
+
+int wmain(int argc, wchar_t** argv) {
+  using namespace punitama::probe;
+  if (argc < 3) return 2;
+  report = _wfopen(argv[2], L"w");
+  if (report == nullptr) return 2;
+  const std::wstring scenario = argv[1];
+  if (scenario == L"keys" && argc == 7) {
+    RunKeys(argv[3], argv[4], argv[5], argv[6]);
+  } else if (scenario == L"hatch" && argc == 6) {
+    const std::wstring bmpDir = argv[5];
+    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window.bmp", Play::Best, Close::WmClose, "WM_CLOSE");
+    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window-alt-f4.bmp", Play::Best, Close::AltF4, "Alt+F4");
+    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window-no-care.bmp", Play::None, Close::EndSession,
+             "logging off");
+  } else {
+    Check(false, "usage");
+  }
+  Say(failed ? "result fail" : "result pass");
+  std::fclose(report);
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# What the .deb holds: exactly the program, its cues, its desktop entry and
+# icons; the dependencies it declares; an entry that validates; icons that are
+# the emblem enlarged pixel for pixel.
+#   deb_contents.sh PACKAGE_DIR SOURCE_DIR
+set -euo pipefail
+deb=$(ls "$1"/punitama_*.deb)
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+hicolor=./usr/share/icons/hicolor
+expected="./usr/bin/punitama
+./usr/share/applications/punitama.desktop
+$hicolor/128x128/apps/punitama.png
+$hicolor/256x256/apps/punitama.png
+$hicolor/32x32/apps/punitama.png
+$hicolor/64x64/apps/punitama.png
+./usr/share/punitama/ptsound1.wav
+./usr/share/punitama/ptsound2.wav
+./usr/share/punitama/ptsound3.wav
+./usr/share/punitama/ptsound4.wav"
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+[ "$files" = "$expected" ] || fail "files in the package:"$'\n'"$files"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+names=$(sed 's/([^)]*)//g; s/ //g' <<<"$depends" | tr ',|' '\n\n' | sort -u)
+for need in libqt6widgets6 libqt6multimedia6 libqt6gui6 fonts-ipafont-gothic libstdc++6; do
+  grep -Fxq "$need" <<<"$names" || fail "no dependency on $need"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = punitama ] || fail "package name"
+
+dpkg-deb -x "$deb" "$work/root"
+entry=$work/root/usr/share/applications/punitama.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+for line in 'Name=ぷにたま' 'Name[ja]=ぷにたま' 'Name[en]=Punitama' 'Icon=punitama' 'Exec=punitama' \
+            'Path=/usr/share/punitama' 'Type=Application' 'StartupWMClass=punitama'; do
+  grep -Fxq "$line" "$entry" || fail "the entry has no line $line"
+done
+grep -Eq '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"
+grep -Eq '^Comment=.+' "$entry" || fail "the entry has no Comment"
+
+for n in 1 2 3 4; do
+  cmp -s "$src/assets/sounds/ptsound$n.wav" "$work/root/usr/share/punitama/ptsound$n.wav" ||
+    fail "ptsound$n.wav differs from the one in assets/sounds"
+done
+file "$work/root/usr/bin/punitama" | grep -q ', stripped' || fail "the program is not stripped"
+
+# The 32x32 icon is the emblem; each larger one is it with every pixel a
+# uniform square block.
+icons=$work/root/usr/share/icons/hicolor
+differs() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+d=$(differs "$src/assets/icons/emblem.ico" "$icons/32x32/apps/punitama.png")
+[ "$d" = 0 ] || fail "32x32 icon differs from the emblem in $d pixels"
+for size in 32 64 128 256; do
+  png=$icons/${size}x${size}/apps/punitama.png
+  [ "$(identify -format '%wx%h %A' "$png")" = "${size}x${size} Blend" ] ||
+    [ "$(identify -format '%wx%h %A' "$png")" = "${size}x${size} True" ] ||
+    fail "$png is $(identify -format '%wx%h alpha %A' "$png")"
+  convert "$png" -sample 32x32 "$work/down.png"
+  d=$(differs "$work/down.png" "$icons/32x32/apps/punitama.png")
+  [ "$d" = 0 ] || fail "${size}x${size} sampled down differs from the 32x32 in $d pixels"
+  convert "$work/down.png" -sample "${size}x${size}" "$work/up.png"
+  d=$(differs "$work/up.png" "$png")
+  [ "$d" = 0 ] || fail "${size}x${size} is not made of uniform blocks ($d pixels off)"
+done
+[ $status = 0 ] && echo "package contents ok: $(basename "$deb")"
+exit $status

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The .deb on this machine: installs with apt-get, the game started as its
+# desktop entry says (Exec in Path) shows its window with the title, plays cue
+# 4 from the installed cues when Z is pressed and ends on Esc; then the package
+# goes away without a trace. Needs root (or password-less sudo); skips (77)
+# otherwise, and when punitama is already installed, which it leaves alone.
+#   deb_install.sh PACKAGE_DIR
+set -euo pipefail
+deb=$(realpath "$(ls "$1"/punitama_*.deb)")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# One install at a time on this machine, whichever build tree runs it.
+exec 8>/tmp/punitama-deb-install.lock
+flock -w 300 8 || { echo "FAIL: another run holds the install lock"; exit 1; }
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo -n true 2>/dev/null || { echo "skipped: installing needs root"; exit 77; }
+  sudo="sudo -n"
+fi
+if dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed'; then
+  echo "skipped: punitama is already installed here"
+  exit 77
+fi
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=120)
+
+. "$here/session.sh"
+installed=no
+game=""
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  session_end
+  if [ $installed = yes ]; then "${apt[@]}" purge punitama >/dev/null 2>&1 || true; fi
+}
+trap cleanup EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+installed=yes
+"${apt[@]}" install --no-install-recommends "$deb" >"$session_dir/apt.log" 2>&1 ||
+  { cat "$session_dir/apt.log"; fail "apt-get install"; exit 1; }
+
+entry=/usr/share/applications/punitama.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+path=$(sed -n 's/^Path=//p' "$entry")
+echo "entry: Exec=$exec_line Path=$path"
+
+session_x
+DISPLAY=$DISPLAY openbox >/dev/null 2>&1 &
+session_pids+=($!)
+heard=$session_dir/heard.raw
+session_sound "$heard"
+
+# As a launcher does: in the entry's folder, with the session's PATH.
+(cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin $exec_line >"$session_dir/game.log" 2>&1) &
+game=$!
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --pid "$game" --name '【ぷにたま】' 2>/dev/null | head -1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+if [ -z "$wid" ]; then
+  cat "$session_dir/game.log"
+  fail "no window titled 【ぷにたま】"
+  exit 1
+fi
+title=$(xprop -id "$wid" _NET_WM_NAME)
+echo "$title"
+grep -Fq '"【ぷにたま】"' <<<"$title" || fail "the window's _NET_WM_NAME is not the title"
+# X taskbars match the window to the entry by its class.
+wm_class=$(xprop -id "$wid" WM_CLASS)
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+grep -Eq "^WM_CLASS\(STRING\) = \"[^\"]*\", \"$startup_class\"$" <<<"$wm_class" ||
+  fail "window class ($wm_class) is not the entry's StartupWMClass ($startup_class)"
+
+timeout 5 xdotool windowactivate --sync "$wid" || fail "could not activate the window"
+xdotool key --clearmodifiers z
+caption=""
+for _ in $(seq 30); do
+  caption=$(xprop -id "$wid" _NET_WM_NAME)
+  grep -Fq '"：あたためる"' <<<"$caption" && break
+  sleep 0.1
+done
+grep -Fq '"：あたためる"' <<<"$caption" || fail "Z did not select the first command: $caption"
+sleep 1
+xdotool key --clearmodifiers Escape
+code=""
+for _ in $(seq 50); do
+  kill -0 "$game" 2>/dev/null || { wait "$game" && code=0 || code=$?; break; }
+  sleep 0.1
+done
+game_pid=$game
+game=""
+[ "$code" = 0 ] || { kill "$game_pid" 2>/dev/null || true; fail "Esc did not end the game with exit 0 (${code:-still running})"; }
+
+peak=$(session_peak "$heard")
+echo "recorded peak amplitude: ${peak:-none}"
+awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard from the installed cues"
+
+"${apt[@]}" purge punitama >"$session_dir/apt.log" 2>&1 || { cat "$session_dir/apt.log"; fail "apt-get purge"; }
+installed=no
+dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed' && fail "dpkg still lists punitama"
+for gone in /usr/bin/punitama "$entry" /usr/share/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png; do
+  [ ! -e "$gone" ] || fail "$gone is left after purge"
+done
+[ $status = 0 ] && echo "installed, played and removed: $(basename "$deb")"
+exit $status
