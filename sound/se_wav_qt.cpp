@@ -1,39 +1,41 @@
-// PlayWave on Linux: Qt Multimedia's QSoundEffect, driven from a thread of its
-// own so that reading the file and opening or closing an audio stream never
-// hold up the UI thread. The UI thread only resolves the name and posts it.
+// PlayWave on Linux: Qt Multimedia, driven from a thread of its own so that
+// reading the file and opening or closing an audio stream never hold up the
+// UI thread. The UI thread only resolves the name and posts it. Each call
+// reads and decodes the file afresh and plays the samples through one
+// QAudioSink; nothing is cached between calls, so a long run never grows.
 
+#include <QAudioFormat>
+#include <QAudioSink>
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLoggingCategory>
+#include <QMediaDevices>
 #include <QMetaObject>
 #include <QObject>
-#include <QSoundEffect>
 #include <QString>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 #include <QWaveDecoder>
 #include <atomic>
-#include <cstdlib>
-#include <mutex>
+#include <memory>
 
 #include "sound/se_wav.h"
 
 namespace punitama::SE_WAV {
 namespace {
 
-// How long shutting down waits for a file still being read.
+// How long shutting down waits for the sound thread.
 constexpr int kDrainMilliseconds = 250;
+// The server still holds this much of a cue when the sink has handed over its
+// last sample; the stream is closed only after that has sounded.
+constexpr int kTailMilliseconds = 150;
 
-// Whether the file is a WAV file with all of its sound data there. Qt's sample
-// loader waits for ever for the rest of a cut-off file, and while it waits no
-// other cue can be let go of, so such a file never reaches it.
-bool IsWholeWave(const QString& path) {
+// The samples of a WAV file with all of its sound data there, or nothing. A
+// cut-off file is not played at all.
+bool ReadWave(const QString& path, QAudioFormat& format, QByteArray& samples) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     return false;
@@ -45,10 +47,13 @@ bool IsWholeWave(const QString& path) {
   bool headerRead = false;
   QObject::connect(&decoder, &QWaveDecoder::formatKnown, [&headerRead] { headerRead = true; });
   // The decoder reads the header while it opens.
-  if (!decoder.open(QIODevice::ReadOnly)) {
+  if (!decoder.open(QIODevice::ReadOnly) || !headerRead || decoder.size() <= 0 ||
+      decoder.bytesAvailable() < decoder.size()) {
     return false;
   }
-  return headerRead && decoder.size() > 0 && decoder.bytesAvailable() >= decoder.size();
+  format = decoder.audioFormat();
+  samples = decoder.read(decoder.size());
+  return format.isValid() && !samples.isEmpty();
 }
 
 // Holds the one cue that may sound; lives on the sound thread.
@@ -56,43 +61,61 @@ class CuePlayer : public QObject {
  public:
   // Newest wins: the cue still sounding goes first.
   void Start(const QString& path) {
-    delete current_;
-    current_ = nullptr;
-    if (!IsWholeWave(path)) {
+    Silence();
+    QAudioFormat format;
+    QByteArray samples;
+    if (!ReadWave(path, format, samples)) {
       return;
     }
-    current_ = new QSoundEffect(this);
-    // Qt's sample cache keeps the first reading of a URL, a failed one too,
-    // while anyone still holds it; a URL of its own for every call makes each
-    // call read the file as it is now. The query never reaches the file name.
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setQuery(QString::number(++calls_));
-    current_->setSource(url);
-    current_->play();
-    static std::once_flag exitHook;
-    // Registered only now, after Qt's sample cache exists, so it runs before
-    // the cache is torn down at exit.
-    std::call_once(exitHook, [] { std::atexit(ShutDownAtExit); });
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull() || !device.isFormatSupported(format)) {
+      return;
+    }
+    if (sink_ == nullptr || sink_->format() != format) {
+      sink_.reset(new QAudioSink(device, format));
+      QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, &CuePlayer::StateChanged);
+    }
+    samples_.close();
+    samples_.setData(samples);
+    samples_.open(QIODevice::ReadOnly);
+    ++generation_;
+    sink_->start(&samples_);
   }
 
-  // Lets a file still being read finish (Qt's sample cache cannot be torn
-  // down mid-read), then silences the cue.
-  void Stop() {
-    if (current_ != nullptr && current_->status() == QSoundEffect::Loading) {
-      QEventLoop wait;
-      QObject::connect(current_, &QSoundEffect::statusChanged, &wait, &QEventLoop::quit);
-      QTimer::singleShot(kDrainMilliseconds, &wait, &QEventLoop::quit);
-      wait.exec();
+  // Closes the stream, so that nothing of this program sounds any more.
+  void Silence() {
+    if (sink_ != nullptr && sink_->state() != QAudio::StoppedState) {
+      sink_->stop();
     }
-    delete current_;
-    current_ = nullptr;
+  }
+
+  void ShutDown() {
+    Silence();
+    sink_.reset();
   }
 
   static void ShutDownAtExit();
 
  private:
-  QSoundEffect* current_ = nullptr;
-  quint64 calls_ = 0;
+  // The last sample handed over: once the server has played what it holds,
+  // the stream is let go of, so an idle game keeps no stream open.
+  void StateChanged(QAudio::State state) {
+    if (state != QAudio::IdleState) {
+      return;
+    }
+    const quint64 generation = generation_;
+    const int held = static_cast<int>(sink_->format().durationForBytes(
+                         static_cast<qint32>(sink_->bufferSize())) / 1000);
+    QTimer::singleShot(held + kTailMilliseconds, this, [this, generation] {
+      if (generation == generation_ && sink_ != nullptr && sink_->state() == QAudio::IdleState) {
+        sink_->stop();
+      }
+    });
+  }
+
+  std::unique_ptr<QAudioSink> sink_;
+  QBuffer samples_{this};  // a child, so it moves to the sound thread with its player
+  quint64 generation_ = 0;
 };
 
 QThread* soundThread = nullptr;
@@ -103,7 +126,7 @@ void CuePlayer::ShutDownAtExit() {
   if (player == nullptr || shutDown.exchange(true)) {
     return;
   }
-  QMetaObject::invokeMethod(player, [] { player->Stop(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(player, [] { player->ShutDown(); }, Qt::BlockingQueuedConnection);
   soundThread->quit();
   soundThread->wait(kDrainMilliseconds);
 }
