@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMediaDevices>
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWaveDecoder>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -29,8 +31,12 @@ namespace {
 
 // How long shutting down waits for the sound thread.
 constexpr int kDrainMilliseconds = 250;
-// The server still holds this much of a cue when the sink has handed over its
-// last sample; the stream is closed only after that has sounded.
+// How much of a cue the server is asked to hold at once, and how often the
+// rest of a longer one is topped up.
+constexpr qint64 kBufferMicroseconds = 2'000'000;
+constexpr int kFeedMilliseconds = 20;
+// The stream is closed this long after a cue's last sample was due, so that
+// the server's own latency does not cut off its end.
 constexpr int kTailMilliseconds = 150;
 
 // The samples of a WAV file with all of its sound data there, or nothing. A
@@ -56,66 +62,88 @@ bool ReadWave(const QString& path, QAudioFormat& format, QByteArray& samples) {
   return format.isValid() && !samples.isEmpty();
 }
 
-// Holds the one cue that may sound; lives on the sound thread.
+// Holds the one cue that may sound; lives on the sound thread. The samples are
+// pushed to the server as fast as it takes them: Qt's pulling sink hands over
+// too little too late for a short cue and lets it break up.
 class CuePlayer : public QObject {
  public:
+  CuePlayer() {
+    feed_.setInterval(kFeedMilliseconds);
+    QObject::connect(&feed_, &QTimer::timeout, this, &CuePlayer::Feed);
+    finish_.setSingleShot(true);
+    QObject::connect(&finish_, &QTimer::timeout, this, &CuePlayer::Silence);
+  }
+
   // Newest wins: the cue still sounding goes first.
   void Start(const QString& path) {
     Silence();
     QAudioFormat format;
-    QByteArray samples;
-    if (!ReadWave(path, format, samples)) {
+    if (!ReadWave(path, format, samples_)) {
       return;
     }
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull() || !device.isFormatSupported(format)) {
       return;
     }
-    if (sink_ == nullptr || sink_->format() != format) {
-      sink_.reset(new QAudioSink(device, format));
-      QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, &CuePlayer::StateChanged);
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    sink_->setBufferSize(std::min<qsizetype>(samples_.size(), format.bytesForDuration(kBufferMicroseconds)));
+    output_ = sink_->start();
+    if (output_ == nullptr) {
+      Silence();
+      return;
     }
-    samples_.close();
-    samples_.setData(samples);
-    samples_.open(QIODevice::ReadOnly);
-    ++generation_;
-    sink_->start(&samples_);
+    written_ = 0;
+    started_.start();
+    Feed();
+    if (written_ < samples_.size()) {
+      feed_.start();
+    }
   }
 
   // Closes the stream, so that nothing of this program sounds any more.
   void Silence() {
-    if (sink_ != nullptr && sink_->state() != QAudio::StoppedState) {
+    feed_.stop();
+    finish_.stop();
+    output_ = nullptr;
+    if (sink_ != nullptr) {
       sink_->stop();
+      sink_.reset();
     }
-  }
-
-  void ShutDown() {
-    Silence();
-    sink_.reset();
+    samples_.clear();
   }
 
   static void ShutDownAtExit();
 
  private:
-  // The last sample handed over: once the server has played what it holds,
-  // the stream is let go of, so an idle game keeps no stream open.
-  void StateChanged(QAudio::State state) {
-    if (state != QAudio::IdleState) {
+  void Feed() {
+    while (output_ != nullptr && written_ < samples_.size()) {
+      const qsizetype room = std::min<qsizetype>(sink_->bytesFree(), samples_.size() - written_);
+      if (room <= 0) {
+        return;
+      }
+      const qint64 taken = output_->write(samples_.constData() + written_, room);
+      if (taken <= 0) {
+        return;
+      }
+      written_ += taken;
+    }
+    if (output_ == nullptr) {
       return;
     }
-    const quint64 generation = generation_;
-    const int held = static_cast<int>(sink_->format().durationForBytes(
-                         static_cast<qint32>(sink_->bufferSize())) / 1000);
-    QTimer::singleShot(held + kTailMilliseconds, this, [this, generation] {
-      if (generation == generation_ && sink_ != nullptr && sink_->state() == QAudio::IdleState) {
-        sink_->stop();
-      }
-    });
+    // All handed over: the stream is let go of once the server has played it,
+    // so an idle game keeps no stream open.
+    feed_.stop();
+    const qint64 lasts = sink_->format().durationForBytes(static_cast<qint32>(samples_.size())) / 1000;
+    finish_.start(static_cast<int>(std::max<qint64>(0, lasts - started_.elapsed())) + kTailMilliseconds);
   }
 
   std::unique_ptr<QAudioSink> sink_;
-  QBuffer samples_{this};  // a child, so it moves to the sound thread with its player
-  quint64 generation_ = 0;
+  QIODevice* output_ = nullptr;  // the sink's
+  QByteArray samples_;
+  qsizetype written_ = 0;
+  QElapsedTimer started_;
+  QTimer feed_{this};  // children, so they move to the sound thread with their player
+  QTimer finish_{this};
 };
 
 QThread* soundThread = nullptr;
@@ -126,7 +154,7 @@ void CuePlayer::ShutDownAtExit() {
   if (player == nullptr || shutDown.exchange(true)) {
     return;
   }
-  QMetaObject::invokeMethod(player, [] { player->ShutDown(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(player, [] { player->Silence(); }, Qt::BlockingQueuedConnection);
   soundThread->quit();
   soundThread->wait(kDrainMilliseconds);
 }
