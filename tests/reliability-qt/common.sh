@@ -10,6 +10,11 @@ reliability_setup() {
   testbuild=$build/app/punitama-testbuild
   soakbuild=$build/tests/reliability-qt/punitama-soakbuild
   trace_check=$build/tests/reliability-qt/trace_check
+  # Under the sanitizers the game has to end through main for LeakSanitizer
+  # to look: the soak build's EndProgram leaves the event loop, not the process.
+  if grep -q '^PUNITAMA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    testbuild=$soakbuild
+  fi
   # The probe is a test tool, not the program under test.
   probe() { ASAN_OPTIONS=detect_leaks=0 "$build/tools/bench/qt/x-probe" "$@"; }
   work=$desktop_tmp/work

@@ -1,9 +1,10 @@
-// The game as the test build starts it, on the real Qt desktop, with two knobs
-// of its own for long runs: it ends normally (so that LeakSanitizer gets to
-// look) after a given number of ticks, and it can keep the egg from ever
-// hatching, so that requests go on arising for as long as the run lasts.
+// The game as the test build starts it, on the real Qt desktop, with knobs of
+// its own for long runs: it can end after a given number of ticks, and it can
+// keep the egg from ever hatching, so that requests go on arising for as long
+// as the run lasts. However it ends (those ticks, Esc, closing a window) it
+// leaves through main, so that LeakSanitizer gets to look.
 //
-//   punitama-soakbuild --ticks N [--seed N] [--tick-ms MS] [--trace FILE] [--never-hatch]
+//   punitama-soakbuild [--ticks N] [--seed N] [--tick-ms MS] [--trace FILE] [--never-hatch]
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@
 namespace {
 
 [[noreturn]] void Usage() {
-  std::fputs("usage: punitama-soakbuild --ticks N [--seed N] [--tick-ms MS] [--trace FILE] [--never-hatch]\n",
+  std::fputs("usage: punitama-soakbuild [--ticks N] [--seed N] [--tick-ms MS] [--trace FILE] [--never-hatch]\n",
              stderr);
   std::exit(2);
 }
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
       Usage();
     }
   }
-  if (lastTick <= 0 || options.tickMs < 0) Usage();
+  if (lastTick < 0 || options.tickMs < 0) Usage();
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   options.trace = [&](std::string_view line) {
     if (ended) return;
     if (line.starts_with("tick ")) {
-      if (++ticks > lastTick) {
+      if (++ticks > lastTick && lastTick > 0) {
         ended = true;
         QCoreApplication::exit(0);
         return;
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     const std::string text = std::to_string(ms) + ' ' + std::string(line) + '\n';
     [[maybe_unused]] const ssize_t written = ::write(traceFd, text.data(), text.size());
   };
+  options.endProgram = [] { QCoreApplication::exit(0); };
   QtPlatform platform(std::move(options));
   MainForm mainForm(pet, random, platform);
   platform.CreateMainForm();
