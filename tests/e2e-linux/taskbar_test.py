@@ -34,7 +34,16 @@ def test_title_emblem_and_first_three_frames(desktop):
             seen.append((time.monotonic(), frame))
         time.sleep(0.03)
     frames = [f for _, f in seen]
-    check(frames == ["emblem", 0, 1, 0], "icons over the first three ticks: %r" % frames)
+    # The game seeds itself from the clock, so a request may rise on the first
+    # or second tick (2 % each): from the next tick on its colour shows, in the
+    # same phase of the blink.
+    def blinks(frames):
+        if len(frames) != 4 or frames[:2] != ["emblem", 0] or not all(isinstance(f, int) for f in frames[2:]):
+            return False
+        second, third = frames[2:]
+        return second % 2 == 1 and third % 2 == 0 and (second == 1 or third == second - 1)
+
+    check(blinks(frames), "icons over the first three ticks: %r" % frames)
     gaps = [b[0] - a[0] for a, b in zip(seen[1:], seen[2:])]
     check(all(0.8 < gap < 1.25 for gap in gaps), "ticks not a second apart: %r" % gaps)
     check(desktop.caption(window) == TITLE, "a tick changed the caption")
