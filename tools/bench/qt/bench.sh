@@ -16,12 +16,19 @@ sound_start
 cd "$here/../../../assets/sounds"
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
-row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" \
-  'BEGIN { printf "%-28s game %10.3f %-3s floor %10.3f %-3s ratio %.2f\n", n, g, u, f, u, (f > 0 ? g / f : 0) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
+# The same table as the Windows half prints: figure, game, floor, ratio, goal.
+row() { printf '%-44s %12s %12s %8s  %s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")" "$4"; }
 
-startup_game=$("$probe" startup 11 -- "$game" | field median_ms)
-startup_floor=$("$probe" startup 11 -- "$floor" | field median_ms)
-row "start-up (median of 11)" "$startup_game" "$startup_floor" ms
+# Start-up: game and floor by turns, eleven times each.
+median() { sort -g | awk '{ v[n++] = $1 } END { print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'; }
+startups_game=() startups_floor=()
+for _ in $(seq 11); do
+  startups_game+=("$("$probe" startup 1 -- "$game" | field median_ms)")
+  startups_floor+=("$("$probe" startup 1 -- "$floor" | field median_ms)")
+done
+startup_game=$(printf '%s\n' "${startups_game[@]}" | median)
+startup_floor=$(printf '%s\n' "${startups_floor[@]}" | median)
 
 # One program at a time, started, measured, stopped; the figure in $result.
 measure() {
@@ -38,13 +45,35 @@ measure() {
   esac
   kill "$pid" 2>/dev/null || true
 }
-measure rss "$testbuild" --tick-ms 20; g=$result
-measure rss "$floor" --tick-ms 20; f=$result
-row "resident set after 60 ticks" "$g" "$f" kB
-measure cpu "$testbuild" --tick-ms 2; g=$result
-measure cpu "$floor" --tick-ms 2; f=$result
-row "CPU per 1,000 ticks (2 ms)" "$g" "$f" ms
-measure key "$game"; g=$result
-measure key "$floor"; f=$result
-row "key to caption (median 101)" "$g" "$f" ms
-"$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave: /'
+# The machine may be busy with other work: game and floor take turns, three
+# times each, and each figure is the median of its three.
+median3() { printf '%s\n' "$@" | median; }
+side_by_side() {  # side_by_side WHAT GAME-COMMAND... -- FLOOR-COMMAND...; sets pair_game, pair_floor
+  local what=$1
+  shift
+  local gameCommand=() floorCommand=() games=() floors=()
+  while [ "$1" != -- ]; do gameCommand+=("$1"); shift; done
+  shift
+  floorCommand=("$@")
+  for _ in 1 2 3; do
+    measure "$what" "${gameCommand[@]}"; games+=("$result")
+    measure "$what" "${floorCommand[@]}"; floors+=("$result")
+  done
+  pair_game=$(median3 "${games[@]}")
+  pair_floor=$(median3 "${floors[@]}")
+}
+side_by_side rss "$testbuild" --tick-ms 20 -- "$floor" --tick-ms 20
+rss_game=$pair_game rss_floor=$pair_floor
+side_by_side cpu "$testbuild" --tick-ms 2 -- "$floor" --tick-ms 2
+cpu_game=$pair_game cpu_floor=$pair_floor
+side_by_side key "$game" -- "$floor"
+lat_game=$pair_game lat_floor=$pair_floor
+
+echo "Linux build on Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6) (xcb, Xvfb with openbox and tint2), game vs floor"
+printf '%-44s %12s %12s %8s  %s\n' figure game floor ratio goal
+row "start-up to mapped, named, iconed, ms (med 11)" "$startup_game" "$startup_floor" "ratio <= 1.2"
+row "resident set after 60 ticks, KiB" "$rss_game" "$rss_floor" "ratio <= 1.2"
+row "CPU per 1000 ticks of 2 ms, ms" "$cpu_game" "$cpu_floor" "ratio <= 1.2"
+row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "ratio <= 1.2, < 5 ms"
+# PlayWave: the sound layer's own benchmark, against the same sound server.
+"$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave (goal < 1 ms): /'
