@@ -132,7 +132,11 @@ def test_ways_out_end_with_status_0(desktop):
     for how, action in ways:
         game = desktop.start_game([desktop.args.game])
         window = desktop.window_of(game)
-        # Keys sent before the window manager has taken the window on get lost.
+        # Keys sent before the window manager has taken the window on get lost;
+        # on a busy machine that takes longer than usual.
+        deadline = time.monotonic() + 5
+        while window not in desktop.client_list() and time.monotonic() < deadline:
+            time.sleep(0.05)
         time.sleep(0.5)
         action(window)
         try:

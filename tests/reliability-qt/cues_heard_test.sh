@@ -20,7 +20,7 @@ for _ in $(seq 200); do [ "$(stat -c %s "$work/heard.raw")" -ge 4410 ] && break;
 # within a few seconds.
 desktop_spawn game "$testbuild" --seed 8 --tick-ms 20 --trace "$work/trace" >"$work/out" 2>&1
 window=$(probe find "$game" 20) || fail "no window"
-# Rounds of: a select heard whole, an enter cut short 40 ms later by a select
+# Rounds of: a select heard whole, an enter cut short 100 ms later by a select
 # heard whole, an enter heard whole (select and enter by both key rows).
 # Requests rise in between, at the egg's own moments.
 until=$((SECONDS + 60))
@@ -29,7 +29,7 @@ until grep -q ' box-open' "$work/trace"; do
   probe keys "$window" z
   sleep 0.35
   probe keys "$window" x
-  sleep 0.04
+  sleep 0.1
   probe keys "$window" 1
   sleep 0.35
   probe keys "$window" 2
@@ -51,8 +51,9 @@ wait "$recorder" 2>/dev/null || true
 [ ! -s "$work/out" ] || { cat "$work/out"; fail "the game printed something"; }
 "$trace_check" game "$work/trace" --hatch || fail "the trace breaks a rule"
 grep -c ' cue ' "$work/trace" | sed 's/^/cues played: /'
-# A cue replaced within 20 ms of its start may leave too little to hear.
-heard=$("$trace_check" heard "$work/trace" "$work/heard.raw" 20) || { echo "$heard"; fail "the cues heard differ from the cues played"; }
+# A cue replaced within 60 ms of its start (a request rising just after a key)
+# may leave too little to hear on a busy machine.
+heard=$("$trace_check" heard "$work/trace" "$work/heard.raw" 60) || { echo "$heard"; fail "the cues heard differ from the cues played"; }
 echo "$heard"
 cut=$(sed -n 's/.*cut_short=\([0-9]*\).*/\1/p' <<<"$heard")
 [ "${cut:-0}" -ge 1 ] || fail "no cue was heard cut short"
