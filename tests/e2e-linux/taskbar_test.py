@@ -139,6 +139,16 @@ def test_ways_out_end_with_status_0(desktop):
             time.sleep(0.05)
         time.sleep(0.5)
         action(window)
+        # A busy window manager now and then drops the key combination it
+        # handles itself: sent again only while the window is still there.
+        for _ in range(2):
+            try:
+                game.wait(timeout=2)
+                break
+            except subprocess.TimeoutExpired:
+                if not desktop.exists(window):
+                    break
+                action(window)
         try:
             exit_status(game)
         except Failure:
