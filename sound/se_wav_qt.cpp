@@ -1,8 +1,9 @@
 // PlayWave on Linux: Qt Multimedia, driven from a thread of its own so that
 // reading the file and opening or closing an audio stream never hold up the
 // UI thread. The UI thread only resolves the name and posts it. Each call
-// reads and decodes the file afresh and plays the samples through one
-// QAudioSink; nothing is cached between calls, so a long run never grows.
+// reads and decodes the file afresh and plays the samples through a
+// QAudioSink of its own; nothing is kept between calls, so a long run never
+// grows.
 
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -154,7 +155,8 @@ void CuePlayer::ShutDownAtExit() {
   if (player == nullptr || shutDown.exchange(true)) {
     return;
   }
-  QMetaObject::invokeMethod(player, [] { player->Silence(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      player, [] { player->Silence(); }, Qt::BlockingQueuedConnection);
   soundThread->quit();
   soundThread->wait(kDrainMilliseconds);
 }

@@ -7,8 +7,10 @@
 . "$(dirname "$0")/common.sh"
 reliability_setup "$1"
 keys=${2:-10000}
-# No window manager: a flood of every key on the keyboard made openbox abort
-# (its own fault, the game went on), after which no window had the focus.
+# No window manager: openbox itself crashes (signal 11) about a thousand keys
+# into this flood, with no key combination of its own in it and none of the
+# keys around the crash doing it alone; the game goes on, but no window has
+# the focus any more.
 desktop_start --bare
 sound_start
 make_tones "$work"

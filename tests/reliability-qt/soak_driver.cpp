@@ -24,8 +24,9 @@
 namespace {
 
 [[noreturn]] void Usage() {
-  std::fputs("usage: punitama-soakbuild [--ticks N] [--seed N] [--tick-ms MS] [--trace FILE] [--never-hatch]\n",
-             stderr);
+  std::fputs(
+      "usage: punitama-soakbuild [--ticks N] [--seed N] [--tick-ms MS] [--trace FILE] [--never-hatch]\n",
+      stderr);
   std::exit(2);
 }
 
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     }
     if (traceFd < 0) return;
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     const std::string text = std::to_string(ms) + ' ' + std::string(line) + '\n';
     [[maybe_unused]] const ssize_t written = ::write(traceFd, text.data(), text.size());
   };
