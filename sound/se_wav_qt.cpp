@@ -1,39 +1,48 @@
-// PlayWave on Linux: Qt Multimedia's QSoundEffect, driven from a thread of its
-// own so that reading the file and opening or closing an audio stream never
-// hold up the UI thread. The UI thread only resolves the name and posts it.
+// PlayWave on Linux: Qt Multimedia, driven from a thread of its own so that
+// reading the file and opening or closing an audio stream never hold up the
+// UI thread. The UI thread only resolves the name and posts it. Each call
+// reads and decodes the file afresh and plays the samples through a
+// QAudioSink of its own; nothing is kept between calls, so a long run never
+// grows.
 
+#include <QAudioFormat>
+#include <QAudioSink>
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QMediaDevices>
 #include <QMetaObject>
 #include <QObject>
-#include <QSoundEffect>
 #include <QString>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 #include <QWaveDecoder>
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <mutex>
+#include <memory>
 
 #include "sound/se_wav.h"
 
 namespace punitama::SE_WAV {
 namespace {
 
-// How long shutting down waits for a file still being read.
+// How long shutting down waits for the sound thread.
 constexpr int kDrainMilliseconds = 250;
+// How much of a cue the server is asked to hold at once, and how often the
+// rest of a longer one is topped up.
+constexpr qint64 kBufferMicroseconds = 2'000'000;
+constexpr int kFeedMilliseconds = 20;
+// The stream is closed this long after a cue's last sample was due, so that
+// the server's own latency does not cut off its end.
+constexpr int kTailMilliseconds = 150;
 
-// Whether the file is a WAV file with all of its sound data there. Qt's sample
-// loader waits for ever for the rest of a cut-off file, and while it waits no
-// other cue can be let go of, so such a file never reaches it.
-bool IsWholeWave(const QString& path) {
+// The samples of a WAV file with all of its sound data there, or nothing. A
+// cut-off file is not played at all.
+bool ReadWave(const QString& path, QAudioFormat& format, QByteArray& samples) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     return false;
@@ -45,54 +54,97 @@ bool IsWholeWave(const QString& path) {
   bool headerRead = false;
   QObject::connect(&decoder, &QWaveDecoder::formatKnown, [&headerRead] { headerRead = true; });
   // The decoder reads the header while it opens.
-  if (!decoder.open(QIODevice::ReadOnly)) {
+  if (!decoder.open(QIODevice::ReadOnly) || !headerRead || decoder.size() <= 0 ||
+      decoder.bytesAvailable() < decoder.size()) {
     return false;
   }
-  return headerRead && decoder.size() > 0 && decoder.bytesAvailable() >= decoder.size();
+  format = decoder.audioFormat();
+  samples = decoder.read(decoder.size());
+  return format.isValid() && !samples.isEmpty();
 }
 
-// Holds the one cue that may sound; lives on the sound thread.
+// Holds the one cue that may sound; lives on the sound thread. The samples are
+// pushed to the server as fast as it takes them: Qt's pulling sink hands over
+// too little too late for a short cue and lets it break up.
 class CuePlayer : public QObject {
  public:
-  // Newest wins: the cue still sounding goes first.
-  void Start(const QString& path) {
-    delete current_;
-    current_ = nullptr;
-    if (!IsWholeWave(path)) {
-      return;
-    }
-    current_ = new QSoundEffect(this);
-    // Qt's sample cache keeps the first reading of a URL, a failed one too,
-    // while anyone still holds it; a URL of its own for every call makes each
-    // call read the file as it is now. The query never reaches the file name.
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setQuery(QString::number(++calls_));
-    current_->setSource(url);
-    current_->play();
-    static std::once_flag exitHook;
-    // Registered only now, after Qt's sample cache exists, so it runs before
-    // the cache is torn down at exit.
-    std::call_once(exitHook, [] { std::atexit(ShutDownAtExit); });
+  CuePlayer() {
+    feed_.setInterval(kFeedMilliseconds);
+    QObject::connect(&feed_, &QTimer::timeout, this, &CuePlayer::Feed);
+    finish_.setSingleShot(true);
+    QObject::connect(&finish_, &QTimer::timeout, this, &CuePlayer::Silence);
   }
 
-  // Lets a file still being read finish (Qt's sample cache cannot be torn
-  // down mid-read), then silences the cue.
-  void Stop() {
-    if (current_ != nullptr && current_->status() == QSoundEffect::Loading) {
-      QEventLoop wait;
-      QObject::connect(current_, &QSoundEffect::statusChanged, &wait, &QEventLoop::quit);
-      QTimer::singleShot(kDrainMilliseconds, &wait, &QEventLoop::quit);
-      wait.exec();
+  // Newest wins: the cue still sounding goes first.
+  void Start(const QString& path) {
+    Silence();
+    QAudioFormat format;
+    if (!ReadWave(path, format, samples_)) {
+      return;
     }
-    delete current_;
-    current_ = nullptr;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull() || !device.isFormatSupported(format)) {
+      return;
+    }
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    sink_->setBufferSize(std::min<qsizetype>(samples_.size(), format.bytesForDuration(kBufferMicroseconds)));
+    output_ = sink_->start();
+    if (output_ == nullptr) {
+      Silence();
+      return;
+    }
+    written_ = 0;
+    started_.start();
+    Feed();
+    if (written_ < samples_.size()) {
+      feed_.start();
+    }
+  }
+
+  // Closes the stream, so that nothing of this program sounds any more.
+  void Silence() {
+    feed_.stop();
+    finish_.stop();
+    output_ = nullptr;
+    if (sink_ != nullptr) {
+      sink_->stop();
+      sink_.reset();
+    }
+    samples_.clear();
   }
 
   static void ShutDownAtExit();
 
  private:
-  QSoundEffect* current_ = nullptr;
-  quint64 calls_ = 0;
+  void Feed() {
+    while (output_ != nullptr && written_ < samples_.size()) {
+      const qsizetype room = std::min<qsizetype>(sink_->bytesFree(), samples_.size() - written_);
+      if (room <= 0) {
+        return;
+      }
+      const qint64 taken = output_->write(samples_.constData() + written_, room);
+      if (taken <= 0) {
+        return;
+      }
+      written_ += taken;
+    }
+    if (output_ == nullptr) {
+      return;
+    }
+    // All handed over: the stream is let go of once the server has played it,
+    // so an idle game keeps no stream open.
+    feed_.stop();
+    const qint64 lasts = sink_->format().durationForBytes(static_cast<qint32>(samples_.size())) / 1000;
+    finish_.start(static_cast<int>(std::max<qint64>(0, lasts - started_.elapsed())) + kTailMilliseconds);
+  }
+
+  std::unique_ptr<QAudioSink> sink_;
+  QIODevice* output_ = nullptr;  // the sink's
+  QByteArray samples_;
+  qsizetype written_ = 0;
+  QElapsedTimer started_;
+  QTimer feed_{this};  // children, so they move to the sound thread with their player
+  QTimer finish_{this};
 };
 
 QThread* soundThread = nullptr;
@@ -103,7 +155,8 @@ void CuePlayer::ShutDownAtExit() {
   if (player == nullptr || shutDown.exchange(true)) {
     return;
   }
-  QMetaObject::invokeMethod(player, [] { player->Stop(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      player, [] { player->Silence(); }, Qt::BlockingQueuedConnection);
   soundThread->quit();
   soundThread->wait(kDrainMilliseconds);
 }

@@ -13,6 +13,8 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine
   # unit tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # reliability and benchmark probes: synthetic keys (XTEST), X resource counts (X-Resource)
+  libxtst-dev libxres-dev
   # art: GIF encoding and decoding, contact sheet
   libgif-dev imagemagick
   # desktop tests: X server, window manager, taskbar, input, screenshots

@@ -1,0 +1,60 @@
+# What the reliability tests share: the desktop, the built programs, four test
+# tones of distinct pitch, and a check that fails the test with a message.
+#   reliability_setup BUILD_DIR    sources the desktop, sets the program paths
+set -euo pipefail
+here_reliability=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here_reliability/../../tools/bench/qt/desktop.sh"
+
+reliability_setup() {
+  build=$(cd "$1" && pwd)
+  testbuild=$build/app/punitama-testbuild
+  soakbuild=$build/tests/reliability-qt/punitama-soakbuild
+  trace_check=$build/tests/reliability-qt/trace_check
+  # Under the sanitizers the game has to end through main for LeakSanitizer
+  # to look: the soak build's EndProgram leaves the event loop, not the process.
+  if grep -q '^PUNITAMA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    testbuild=$soakbuild
+  fi
+  # The probe is a test tool, not the program under test.
+  probe() { ASAN_OPTIONS=detect_leaks=0 "$build/tools/bench/qt/x-probe" "$@"; }
+  work=$desktop_tmp/work
+  mkdir -p "$work"
+}
+
+# Tones of 250 ms at the pitches trace_check listens for, cue 1 to 4.
+make_tones() {
+  local dir=$1 n=1 hz
+  for hz in 400 700 1100 1700; do
+    sox -n -r 22050 -b 16 -c 1 "$dir/ptsound$n.wav" synth 0.25 sine "$hz" vol 0.8
+    n=$((n + 1))
+  done
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Waits until FILE has a line matching PATTERN, for at most SECONDS.
+await_line() {
+  local file=$1 pattern=$2 seconds=$3
+  local until=$((SECONDS + seconds))
+  while ! grep -q -- "$pattern" "$file" 2>/dev/null; do
+    [ $SECONDS -lt $until ] || return 1
+    sleep 0.02
+  done
+}
+
+# Sets exit_status to that of background pid PID, waiting at most SECONDS
+# ("timeout" if it is still running then).
+await_exit() {
+  local pid=$1 seconds=$2
+  local until=$((SECONDS + seconds))
+  exit_status=timeout
+  while [ -z "$(awk '/^State:/ && $2 == "Z"' /proc/$pid/status 2>/dev/null)" ] && kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $until ] || return 0
+    sleep 0.02
+  done
+  exit_status=0
+  wait "$pid" || exit_status=$?
+}

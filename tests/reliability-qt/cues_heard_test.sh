@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A whole game with four test tones of distinct pitch for the four cues,
+# recorded from the sound server's null sink: every request raised, select,
+# enter and the hatch is heard as its own cue, in the order the game played
+# them, and a select made while a cue sounds cuts that cue short.
+#   cues_heard_test.sh BUILD_DIR
+. "$(dirname "$0")/common.sh"
+reliability_setup "$1"
+desktop_start
+sound_start
+make_tones "$work"
+cd "$work"
+parec -d heard.monitor --raw --format=s16le --rate=22050 --channels=1 \
+  --latency-msec=20 --process-time-msec=10 >"$work/heard.raw" &
+recorder=$!
+desktop_pids+=($recorder)
+# The monitor takes a moment before it delivers anything.
+for _ in $(seq 200); do [ "$(stat -c %s "$work/heard.raw")" -ge 4410 ] && break; sleep 0.02; done
+# With this seed and tick the tenth request has ended and the egg hatches
+# within a few seconds.
+desktop_spawn game "$testbuild" --seed 8 --tick-ms 20 --trace "$work/trace" >"$work/out" 2>&1
+window=$(probe find "$game" 20) || fail "no window"
+# Rounds of: a select heard whole, an enter cut short 100 ms later by a select
+# heard whole, an enter heard whole (select and enter by both key rows).
+# Requests rise in between, at the egg's own moments.
+until=$((SECONDS + 60))
+until grep -q ' box-open' "$work/trace"; do
+  [ $SECONDS -lt $until ] || fail "no hatch within a minute"
+  probe keys "$window" z
+  sleep 0.35
+  probe keys "$window" x
+  sleep 0.1
+  probe keys "$window" 1
+  sleep 0.35
+  probe keys "$window" 2
+  sleep 0.35
+done
+box=$(xdotool search --sync --name '^ぷにたま$' | head -1)
+sleep 0.4
+xdotool windowactivate --sync "$box" key Return
+await_line "$work/trace" ' birth-shown' 10 || fail "no birth window"
+# The hatch cue sounds whole before the birth window is closed.
+sleep 0.5
+birth=$(xdotool search --sync --name '^誕生！$' | head -1)
+probe close "$birth"
+await_exit "$game" 5
+[ "$exit_status" = 0 ] || fail "closing the birth window ended the game with $exit_status"
+sleep 0.3
+kill -INT "$recorder"
+wait "$recorder" 2>/dev/null || true
+[ ! -s "$work/out" ] || { cat "$work/out"; fail "the game printed something"; }
+"$trace_check" game "$work/trace" --hatch || fail "the trace breaks a rule"
+grep -c ' cue ' "$work/trace" | sed 's/^/cues played: /'
+# A cue replaced within 60 ms of its start (a request rising just after a key)
+# may leave too little to hear on a busy machine.
+heard=$("$trace_check" heard "$work/trace" "$work/heard.raw" 60) || { echo "$heard"; fail "the cues heard differ from the cues played"; }
+echo "$heard"
+cut=$(sed -n 's/.*cut_short=\([0-9]*\).*/\1/p' <<<"$heard")
+[ "${cut:-0}" -ge 1 ] || fail "no cue was heard cut short"
+echo PASS

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Ten thousand random key-downs from the whole keyboard but Esc, with repeats,
+# Shift held and Caps Lock on, sent to the real window: every key does exactly
+# what its code asks, the egg keeps to its rules, and the caption the window
+# shows always names the selected command.
+#   flood_test.sh BUILD_DIR [KEYS]
+. "$(dirname "$0")/common.sh"
+reliability_setup "$1"
+keys=${2:-10000}
+# No window manager: openbox itself crashes (signal 11) about a thousand keys
+# into this flood, with no key combination of its own in it and none of the
+# keys around the crash doing it alone; the game goes on, but no window has
+# the focus any more.
+desktop_start --bare
+sound_start
+make_tones "$work"
+cd "$work"
+# A tick of 100 ms lets a few requests rise and lapse during the flood; with
+# this seed the egg is nowhere near hatching (the trace check fails on a hatch).
+desktop_spawn game "$testbuild" --seed 3 --tick-ms 100 --trace "$work/trace" >"$work/out" 2>&1
+window=$(probe find "$game" 20) || fail "no window"
+timeout 170 "$build/tools/bench/qt/x-probe" flood "$window" "$keys" 42 "$work/flood.log" || fail "the flood did not finish"
+kill -0 "$game" 2>/dev/null || fail "the game ended during the flood"
+probe keys "$window" Escape
+await_exit "$game" 10
+[ "$exit_status" = 0 ] || fail "Esc after the flood ended the game with $exit_status"
+[ ! -s "$work/out" ] || { cat "$work/out"; fail "the game printed something"; }
+"$trace_check" game "$work/trace" --min-keys $((keys * 99 / 100)) || fail "the trace breaks a rule"
+"$trace_check" live "$work/trace" "$work/flood.log" || fail "the window's caption strayed from the trace"
+grep '^sent\|^keys' "$work/flood.log"
+echo PASS

@@ -1,0 +1,520 @@
+// An X client that watches and drives another program's taskbar window from
+// outside, the way a taskbar and a keyboard would, and measures what it sees.
+//
+//   x-probe startup RUNS -- PROGRAM ARGS...   ms from exec until the window is mapped
+//                                             with _NET_WM_NAME and _NET_WM_ICON, per run
+//   x-probe find PID [TIMEOUT_S]              such a window of PID, in hex
+//   x-probe caption WID                       its _NET_WM_NAME
+//   x-probe resources PID                     X resources the client holds, by kind
+//   x-probe ticks PID WID N                   wall and CPU time of N icon swaps, then RSS
+//   x-probe latency WID KEYSYM COUNT          key press -> new caption readable, per press
+//   x-probe flood WID COUNT SEED LOG          random key-downs from the whole keyboard
+//   x-probe keys WID KEYSYM...                presses and releases each key in turn
+//   x-probe play WID SECONDS SEED             select and enter keys at random moments
+//                                             until the time is up or the window goes
+//   x-probe close WID                         asks the window to close (WM_DELETE_WINDOW)
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+Display* display = nullptr;
+Atom netWmName, netWmIcon, netWmPid, netActiveWindow, utf8String;
+
+double NowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "x-probe: %s\n", what.c_str());
+  std::exit(2);
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+std::optional<std::vector<unsigned char>> Property(Window window, Atom property, Atom type, int& format) {
+  Atom actualType = None;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1L << 20, False, type, &actualType, &format, &count,
+                         &after, &data) != Success ||
+      actualType == None) {
+    if (data) XFree(data);
+    return std::nullopt;
+  }
+  const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+  std::vector<unsigned char> bytes(data, data + count * unit);
+  XFree(data);
+  return bytes;
+}
+
+std::string Caption(Window window) {
+  int format = 0;
+  auto bytes = Property(window, netWmName, utf8String, format);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+bool HasIcon(Window window) {
+  int format = 0;
+  auto bytes = Property(window, netWmIcon, XA_CARDINAL, format);
+  return bytes && bytes->size() >= 2 * sizeof(long);
+}
+
+long PidOf(Window window) {
+  int format = 0;
+  auto bytes = Property(window, netWmPid, XA_CARDINAL, format);
+  if (!bytes || bytes->size() < sizeof(long)) return -1;
+  long pid = 0;
+  std::memcpy(&pid, bytes->data(), sizeof(long));
+  return pid;
+}
+
+bool IsMapped(Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) return false;
+  return attributes.map_state != IsUnmapped;
+}
+
+// The window the taskbar would show for this process: mapped, named, with an icon.
+bool IsTaskbarReady(Window window, long pid) {
+  return PidOf(window) == pid && IsMapped(window) && !Caption(window).empty() && HasIcon(window);
+}
+
+void Watch(Window window) { XSelectInput(display, window, PropertyChangeMask | StructureNotifyMask); }
+
+void AllWindows(Window parent, std::vector<Window>& out) {
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) {
+    out.push_back(children[i]);
+    AllWindows(children[i], out);
+  }
+  if (children) XFree(children);
+}
+
+bool WaitForEvent(XEvent& event, double deadlineMs) {
+  while (!XPending(display)) {
+    const double left = deadlineMs - NowMs();
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::min(left, 50.0)) + 1);
+  }
+  XNextEvent(display, &event);
+  return true;
+}
+
+// Waits until a window of pid is ready for the taskbar; watches every new
+// top-level window, and with scan also those that exist already.
+std::optional<Window> AwaitWindow(long pid, double timeoutMs, bool scan) {
+  const double deadline = NowMs() + timeoutMs;
+  if (scan) {
+    std::vector<Window> windows;
+    AllWindows(DefaultRootWindow(display), windows);
+    for (Window w : windows) {
+      Watch(w);
+      if (IsTaskbarReady(w, pid)) return w;
+    }
+  }
+  XEvent event;
+  while (WaitForEvent(event, deadline)) {
+    Window w = event.xany.window;
+    if (event.type == CreateNotify) {
+      w = event.xcreatewindow.window;
+      Watch(w);
+    } else if (event.type == MapNotify) {
+      w = event.xmap.window;
+    } else if (event.type != PropertyNotify) {
+      continue;
+    }
+    if (IsTaskbarReady(w, pid)) return w;
+  }
+  return std::nullopt;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void PrintSeries(const char* name, const std::vector<double>& values) {
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("%s median_ms=%.3f p90_ms=%.3f min_ms=%.3f max_ms=%.3f n=%zu\n", name, Median(values),
+              sorted[sorted.size() * 9 / 10], sorted.front(), sorted.back(), sorted.size());
+}
+
+int Startup(int runs, char** command) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, True);
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    const double start = NowMs();
+    const pid_t child = fork();
+    if (child == 0) {
+      execvp(command[0], command);
+      _exit(127);
+    }
+    auto window = AwaitWindow(child, 20000, false);
+    const double elapsed = NowMs() - start;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (!window) Fail("no taskbar window appeared");
+    times.push_back(elapsed);
+    std::printf("run %d %.3f\n", run, elapsed);
+    XSync(display, True);
+    usleep(100000);
+  }
+  PrintSeries("startup", times);
+  return 0;
+}
+
+// On-CPU time of every thread of the process, in ms.
+double CpuMs(long pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double ns = 0;
+    if (stat >> ns) total += ns / 1e6;
+  }
+  return total;
+}
+
+long RssKb(long pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return -1;
+}
+
+int Ticks(long pid, Window window, int count) {
+  Watch(window);
+  XSync(display, False);
+  XEvent event;
+  int seen = -1;
+  double startWall = 0, startCpu = 0;
+  const double deadline = NowMs() + 600000;
+  while (seen < count) {
+    if (!WaitForEvent(event, deadline)) Fail("icon swaps stopped");
+    if (event.type != PropertyNotify || event.xproperty.atom != netWmIcon ||
+        event.xproperty.state != PropertyNewValue)
+      continue;
+    if (++seen == 0) {
+      startWall = NowMs();
+      startCpu = CpuMs(pid);
+    }
+  }
+  const double wall = NowMs() - startWall, cpu = CpuMs(pid) - startCpu;
+  std::printf("ticks=%d wall_ms=%.1f cpu_ms=%.3f rss_kb=%ld\n", count, wall, cpu, RssKb(pid));
+  return 0;
+}
+
+int Resources(long pid) {
+  int eventBase = 0, errorBase = 0;
+  if (!XResQueryExtension(display, &eventBase, &errorBase)) Fail("no X-Resource extension");
+  XResClientIdSpec spec{0, XRES_CLIENT_ID_PID_MASK};
+  long count = 0;
+  XResClientIdValue* ids = nullptr;
+  if (XResQueryClientIds(display, 1, &spec, &count, &ids) != Success) Fail("XResQueryClientIds failed");
+  std::optional<XID> client;
+  for (long i = 0; i < count; ++i) {
+    if (XResGetClientPid(&ids[i]) == pid) client = ids[i].spec.client;
+  }
+  XResClientIdsDestroy(count, ids);
+  if (!client) Fail("no X client with that pid");
+  int kinds = 0;
+  XResType* types = nullptr;
+  XResQueryClientResources(display, *client, &kinds, &types);
+  long total = 0;
+  for (int i = 0; i < kinds; ++i) {
+    char* name = XGetAtomName(display, types[i].resource_type);
+    std::printf("%s=%u ", name, types[i].count);
+    total += types[i].count;
+    XFree(name);
+  }
+  if (types) XFree(types);
+  unsigned long pixmapBytes = 0;
+  XResQueryClientPixmapBytes(display, *client, &pixmapBytes);
+  std::printf("total=%ld pixmap_bytes=%lu\n", total, pixmapBytes);
+  return 0;
+}
+
+// Makes the window the active one, as a click on its taskbar button would.
+void Activate(Window window) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = netActiveWindow;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 2;
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &message);
+  XFlush(display);
+  for (int i = 0; i < 300; ++i) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == window) return;
+    if (i == 100) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    usleep(10000);
+  }
+  Fail("the window did not become active");
+}
+
+KeyCode Code(const char* keysymName) {
+  const KeySym sym = XStringToKeysym(keysymName);
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+  if (code == 0) Fail(std::string("no key for ") + keysymName);
+  return code;
+}
+
+void Key(KeyCode code, bool down) { XTestFakeKeyEvent(display, code, down, CurrentTime); }
+
+// Drains property events until the caption has not changed for quietMs.
+void AwaitQuiet(double quietMs, double timeoutMs) {
+  XSync(display, False);
+  const double deadline = NowMs() + timeoutMs;
+  double last = NowMs();
+  XEvent event;
+  while (NowMs() - last < quietMs && NowMs() < deadline) {
+    if (WaitForEvent(event, std::min(deadline, last + quietMs)) && event.type == PropertyNotify &&
+        event.xproperty.atom == netWmName)
+      last = NowMs();
+  }
+}
+
+int Latency(Window window, const char* keysymName, int count) {
+  Watch(window);
+  Activate(window);
+  const KeyCode code = Code(keysymName);
+  std::vector<double> times;
+  XEvent event;
+  for (int i = 0; i < count; ++i) {
+    AwaitQuiet(30, 2000);
+    const std::string before = Caption(window);
+    const double start = NowMs();
+    Key(code, true);
+    XFlush(display);
+    std::string after;
+    for (;;) {
+      if (!WaitForEvent(event, start + 2000)) Fail("no caption change after a key press");
+      if (event.type == PropertyNotify && event.xproperty.atom == netWmName) {
+        after = Caption(window);
+        if (after != before) break;
+      }
+    }
+    times.push_back(NowMs() - start);
+    Key(code, false);
+    XFlush(display);
+  }
+  PrintSeries("key_to_caption", times);
+  return 0;
+}
+
+int Keys(Window window, int count, char** names) {
+  Activate(window);
+  for (int i = 0; i < count; ++i) {
+    const KeyCode code = Code(names[i]);
+    Key(code, true);
+    Key(code, false);
+    XSync(display, False);
+    usleep(20000);
+  }
+  return 0;
+}
+
+int Play(Window window, double seconds, unsigned seed) {
+  Activate(window);
+  const KeyCode codes[] = {Code("z"), Code("x"), Code("1"), Code("2"), Code("a")};
+  std::mt19937 random(seed);
+  const double end = NowMs() + seconds * 1000;
+  long sent = 0;
+  XWindowAttributes attributes{};
+  while (NowMs() < end && XGetWindowAttributes(display, window, &attributes)) {
+    const KeyCode code = codes[random() % 5];
+    Key(code, true);
+    Key(code, false);
+    XSync(display, False);
+    ++sent;
+    usleep(2000 + static_cast<useconds_t>(random() % 18000));
+  }
+  std::printf("played=%ld\n", sent);
+  return 0;
+}
+
+int Close(Window window) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &message);
+  XSync(display, False);
+  return 0;
+}
+
+// Ten thousand key-downs in four stretches: plain, Shift held, Caps Lock on,
+// both; a third of the picks repeated, a few of them as a key held down that
+// the server repeats. Esc is the one key never sent. Every caption seen is logged
+// with a checkpoint caption after each quiet pause.
+int Flood(Window window, int count, unsigned seed, const char* logPath) {
+  std::ofstream log(logPath);
+  if (!log) Fail("cannot write the log");
+  // Keyboard shortcuts of the accessibility features would turn a random
+  // flood into mouse clicks or latched modifiers.
+  XkbChangeEnabledControls(display, XkbUseCoreKbd,
+                           XkbAccessXKeysMask | XkbMouseKeysMask | XkbStickyKeysMask | XkbSlowKeysMask |
+                               XkbBounceKeysMask | XkbAccessXTimeoutMask,
+                           0);
+  XAutoRepeatOn(display);
+  XkbSetAutoRepeatRate(display, XkbUseCoreKbd, 25, 10);
+  int minCode = 0, maxCode = 0;
+  XDisplayKeycodes(display, &minCode, &maxCode);
+  const KeyCode shift = Code("Shift_L"), caps = Code("Caps_Lock");
+  std::vector<KeyCode> keys;
+  for (int code = minCode; code <= maxCode; ++code) {
+    bool any = false, escape = false;
+    for (int level = 0; level < 4; ++level) {
+      const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, level);
+      any = any || sym != NoSymbol;
+      escape = escape || sym == XK_Escape;
+    }
+    if (any && !escape && code != shift && code != caps) keys.push_back(static_cast<KeyCode>(code));
+  }
+  log << "keys " << keys.size() << "\n";
+  Watch(window);
+  Activate(window);
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
+  int sent = 0, stretch = -1;
+  bool shiftHeld = false, capsOn = false;
+  XEvent event;
+  auto drain = [&] {
+    while (XPending(display)) {
+      XNextEvent(display, &event);
+      if (event.type == PropertyNotify && event.xproperty.atom == netWmName)
+        log << "caption " << Caption(window) << "\n";
+    }
+  };
+  while (sent < count) {
+    const int now = sent * 4 / count;
+    if (now != stretch) {
+      stretch = now;
+      const bool wantShift = stretch == 1 || stretch == 3, wantCaps = stretch >= 2;
+      if (wantShift != shiftHeld) Key(shift, wantShift), shiftHeld = wantShift;
+      if (wantCaps != capsOn) Key(caps, true), Key(caps, false), capsOn = wantCaps;
+      log << "stretch shift=" << shiftHeld << " caps=" << capsOn << "\n";
+    }
+    const KeyCode code = keys[pick(random)];
+    const int roll = static_cast<int>(random() % 6);
+    const int repeats = roll < 4 ? 1 : 2 + static_cast<int>(random() % 5);
+    // Now and then a key is held down long enough for the server to repeat it.
+    const bool held = roll == 5 && random() % 8 == 0;
+    char* name = XKeysymToString(XkbKeycodeToKeysym(display, code, 0, 0));
+    if (held) {
+      log << "hold " << static_cast<int>(code) << " " << (name ? name : "?") << "\n";
+      Key(code, true);
+      XSync(display, False);
+      usleep(80000);
+      Key(code, false);
+      ++sent;
+    }
+    for (int r = 0; r < repeats && sent < count && !held; ++r, ++sent) {
+      log << "key " << static_cast<int>(code) << " " << (name ? name : "?") << "\n";
+      Key(code, true);
+      Key(code, false);
+    }
+    if (sent % 50 < repeats) XSync(display, False);
+    drain();
+    if (sent % 500 < repeats || sent == count) {
+      AwaitQuiet(200, 10000);
+      drain();
+      log << "checkpoint " << sent << " " << Caption(window) << "\n";
+      log.flush();
+    }
+  }
+  if (shiftHeld) Key(shift, false);
+  if (capsOn) Key(caps, true), Key(caps, false);
+  XSync(display, False);
+  log << "sent " << sent << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) Fail("no command");
+  display = XOpenDisplay(nullptr);
+  if (!display) Fail("cannot open the display");
+  XSetErrorHandler(IgnoreErrors);
+  netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+  netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+  netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+  netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  utf8String = XInternAtom(display, "UTF8_STRING", False);
+  const std::string command = argv[1];
+  auto arg = [&](int i) -> const char* {
+    if (i >= argc) Fail("missing argument for " + command);
+    return argv[i];
+  };
+  auto window = [&](int i) { return static_cast<Window>(std::strtoul(arg(i), nullptr, 0)); };
+  if (command == "startup") {
+    if (argc < 5 || std::strcmp(argv[3], "--") != 0) Fail("startup RUNS -- PROGRAM...");
+    return Startup(std::atoi(argv[2]), argv + 4);
+  }
+  if (command == "find") {
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    const double timeout = argc > 3 ? std::atof(argv[3]) * 1000 : 20000;
+    auto found = AwaitWindow(std::atol(arg(2)), timeout, true);
+    if (!found) Fail("no taskbar window of that process");
+    std::printf("0x%lx\n", *found);
+    return 0;
+  }
+  if (command == "caption") return std::printf("%s\n", Caption(window(2)).c_str()) < 0;
+  if (command == "resources") return Resources(std::atol(arg(2)));
+  if (command == "ticks") return Ticks(std::atol(arg(2)), window(3), std::atoi(arg(4)));
+  if (command == "latency") return Latency(window(2), arg(3), std::atoi(arg(4)));
+  if (command == "flood")
+    return Flood(window(2), std::atoi(arg(3)), static_cast<unsigned>(std::atol(arg(4))), arg(5));
+  if (command == "keys") return Keys(window(2), argc - 3, argv + 3);
+  if (command == "play") return Play(window(2), std::atof(arg(3)), static_cast<unsigned>(std::atol(arg(4))));
+  if (command == "close") return Close(window(2));
+  Fail("unknown command " + command);
+}
