@@ -72,9 +72,11 @@ run_cases() {  # run_cases ENVIRONMENT [ENV-WRAPPER...]
       user=("${as_user[@]}")
       program=$work/probe
     fi
-    # Twice, so a second call meets whatever the first one left behind.
+    # Twice, so a second call meets whatever the first one left behind; then
+    # long enough for the 0.3 s tone to end before the probe does (Wine's winmm
+    # now and then crashes a process that exits just as a sound finishes).
     check "$environment" "$name" "$@" "${user[@]}" "${runner[@]}" "$program" "${lock[@]}" \
-      play "$name" wait 200 play "$name" wait 300
+      play "$name" wait 200 play "$name" wait 600
   done
 }
 
