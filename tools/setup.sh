@@ -11,8 +11,8 @@ packages=(
   libgl-dev libxcb1-dev libx11-dev libx11-xcb-dev
   # the Windows program: mingw-w64 cross-build, run under Wine
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine
-  # unit tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # unit tests
+  googletest libgtest-dev libgmock-dev
   # reliability and benchmark probes: synthetic keys (XTEST), X resource counts (X-Resource)
   libxtst-dev libxres-dev
   # art: GIF encoding and decoding, contact sheet
