@@ -26,8 +26,8 @@ Bytes ReadBytes(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<PictureSpec> ReadPictureTable(const std::string& text, const std::string& name) {
-  std::vector<PictureSpec> table;
+std::vector<PictureEntry> ReadPictureTable(const std::string& text, const std::string& name) {
+  std::vector<PictureEntry> table;
   std::istringstream in(text);
   std::string line;
   int lineNumber = 0;
@@ -38,7 +38,7 @@ std::vector<PictureSpec> ReadPictureTable(const std::string& text, const std::st
     std::string index;
     if (!(fields >> index)) continue;
     const std::string where = name + ":" + std::to_string(lineNumber);
-    PictureSpec spec;
+    PictureEntry spec;
     std::string backdrop;
     std::string extra;
     try {
@@ -75,7 +75,7 @@ std::vector<ArtFile> BuildArt(const std::filesystem::path& srcDir) {
   for (int k = 0; k < kEggIconCount; ++k) icon("egg_icon_" + std::to_string(k));
 
   const std::filesystem::path tablePath = srcDir / "pictures.txt";
-  for (const PictureSpec& spec : ReadPictureTable(ReadText(tablePath), tablePath.string())) {
+  for (const PictureEntry& spec : ReadPictureTable(ReadText(tablePath), tablePath.string())) {
     const std::string stem = "egg_" + TwoDigits(spec.index);
     const std::filesystem::path source = srcDir / (stem + ".xpm");
     const std::string name = source.string();

@@ -11,14 +11,14 @@ namespace punitama::artgen {
 constexpr int kEggIconCount = 10;
 constexpr int kEggPictureCount = 20;
 
-struct PictureSpec {
+struct PictureEntry {
   int index = 0;
   int paletteSize = 0;
   std::uint32_t backdrop = 0;
 };
 
 // pictures.txt: one line per outcome picture, "index palette backdrop", '#' starts a comment.
-std::vector<PictureSpec> ReadPictureTable(const std::string& text, const std::string& name);
+std::vector<PictureEntry> ReadPictureTable(const std::string& text, const std::string& name);
 
 struct ArtFile {
   std::string path;  // relative to the output folder, e.g. "icons/emblem.ico"
