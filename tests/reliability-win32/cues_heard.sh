@@ -81,12 +81,4 @@ awk 'prev==3 && $4==4 && plen < 500 {cut++} {prev=$4; plen=$3}
   { echo "FAIL: no select cut a sounding cue short"; fail=1; }
 tail -1 "$tmp/segments.txt" | awk '{exit !($4==2 && $3 >= 540)}' ||
   { echo "FAIL: the hatch tone is not the last, whole"; tail -3 "$tmp/segments.txt"; fail=1; }
-stray=$(desktop_leftovers)
-[ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
-# What the failed run wrote, kept for a look.
-if [ $fail != 0 ]; then
-  keep=$build/reliability-win32/failed-$(basename "$0" .sh)${2:+-$2}
-  rm -rf "$keep" && mkdir -p "$keep" && cp "$desktop_tmp"/*.txt "$keep"/ 2>/dev/null || true
-  echo "kept in $keep"
-fi
-exit $fail
+desktop_finish "$fail" "$build" "${2:-}"

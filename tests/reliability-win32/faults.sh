@@ -69,12 +69,4 @@ awk -v ms="$(awk '$1=="box"{print $2}' "$out")" -v n="$ticks" \
   'BEGIN{p=ms/n; printf "%d ticks to the box, %.1f ms a tick\n", n, p; exit !(p < 40)}' ||
   { echo "FAIL: ticks slowed down"; fail=1; }
 awk '$1=="birth"{exit !($2 < 5000)}' "$out" || { echo "FAIL: the birth window came late"; fail=1; }
-stray=$(desktop_leftovers)
-[ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
-# What the failed run wrote, kept for a look.
-if [ $fail != 0 ]; then
-  keep=$build/reliability-win32/failed-$(basename "$0" .sh)${2:+-$2}
-  rm -rf "$keep" && mkdir -p "$keep" && cp "$desktop_tmp"/*.txt "$keep"/ 2>/dev/null || true
-  echo "kept in $keep"
-fi
-exit $fail
+desktop_finish "$fail" "$build" "${2:-}"

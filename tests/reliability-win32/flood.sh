@@ -30,12 +30,4 @@ awk '$1=="tick" {
        ticks++ }
      $1=="caption" { captions++ }
      END { printf "%d ticks, %d captions set\n", ticks, captions; exit bad || ticks < 20 }' "$trace" || fail=1
-stray=$(desktop_leftovers)
-[ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
-# What the failed run wrote, kept for a look.
-if [ $fail != 0 ]; then
-  keep=$build/reliability-win32/failed-$(basename "$0" .sh)${2:+-$2}
-  rm -rf "$keep" && mkdir -p "$keep" && cp "$desktop_tmp"/*.txt "$keep"/ 2>/dev/null || true
-  echo "kept in $keep"
-fi
-exit $fail
+desktop_finish "$fail" "$build" "${2:-}"

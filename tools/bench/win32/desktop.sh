@@ -61,6 +61,20 @@ desktop_leftovers() {
   desktop_stray
 }
 
+# The end of a reliability run: no Wine process of ours may be left, and what
+# a failed run wrote is kept for a look. Exits with the run's status.
+desktop_finish() {
+  local fail=$1 build=$2 case=${3:-} stray keep
+  stray=$(desktop_leftovers)
+  [ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
+  if [ "$fail" != 0 ]; then
+    keep=$build/reliability-win32/failed-$(basename "$0" .sh)${case:+-$case}
+    rm -rf "$keep" && mkdir -p "$keep" && cp "$desktop_tmp"/*.txt "$keep"/ 2>/dev/null || true
+    echo "kept in $keep"
+  fi
+  exit "$fail"
+}
+
 # Pids of processes of our own prefix (wineserver, explorer, the programs).
 desktop_stray() {
   local pid
