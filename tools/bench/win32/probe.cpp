@@ -358,7 +358,9 @@ HWND PlayUntilBox(const Child& child, HWND window, DWORD timeoutMs) {
   Report("foreground %d", Activate(window) ? 1 : 0);
   const double end = NowMs() + timeoutMs;
   static const WORD kCycle[] = {'Z', 'Z', 'X'};
-  static const DWORD kPauseAfter[] = {150, 400, 300};
+  // Long enough after each select for Wine's sound path to make its cue
+  // audible on a busy machine before the next key cuts it off.
+  static const DWORD kPauseAfter[] = {300, 400, 300};
   for (int step = 0; NowMs() < end && child.Running(); ++step) {
     if (HWND box = FindOf(child.Pid(), L"#32770", L"ぷにたま")) return box;
     Key(kCycle[step % 3], true);
