@@ -10,6 +10,7 @@
 // slow, 4 a name changed.
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -91,5 +92,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  return status;
+  // Ends the way the game does, at once and without waiting for a cue still
+  // sounding; the sound layer's shutdown at a normal return is not what this
+  // probe is about.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
