@@ -97,8 +97,9 @@ class Desktop:
             open(config, "w", encoding="utf-8").write(binding.sub("", stock))
             openbox += ["--config-file", config]
         self.spawn(openbox)
+        # A busy two-core machine can take several seconds to bring it up.
         wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False))
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False), timeout=20.0)
         # The first synthetic key switches the server to xdotool's keyboard,
         # and openbox drops and regrabs its key bindings on that change, so a
         # key pressed just then passes it by. Make that switch before any test

@@ -50,7 +50,8 @@ desktop_start() {
   desktop_pids+=($!)
   tint2 >/dev/null 2>&1 &
   desktop_pids+=($!)
-  for _ in $(seq 100); do
+  # A busy two-core machine can take several seconds to bring the window manager up.
+  for _ in $(seq 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
   done
