@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing punitama needs on Debian 12.
-# Does nothing when everything is already there.
+# Installs what punitama needs on Debian 12, and does nothing when it is all there.
+#   tools/setup.sh        everything: the game, both builds and every test
+#   tools/setup.sh game   only what building and running the Linux game needs
 set -euo pipefail
 
-packages=(
+game_packages=(
   # building
   cmake ninja-build g++ make pkg-config
   # the Linux program: Qt 6 Widgets on xcb, sound through Qt Multimedia
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6
-  libgl-dev libxcb1-dev libx11-dev libx11-xcb-dev
+  libgl-dev libxcb1-dev libx11-dev libx11-xcb-dev libxext-dev
+  # reading the sound cues, and the sound server's client library
+  libsndfile1-dev libpulse-dev
+  # Japanese fonts for the texts
+  fonts-ipafont-gothic fonts-noto-cjk
+)
+
+test_packages=(
   # the Windows program: mingw-w64 cross-build, run under Wine
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine
   # unit tests
@@ -17,15 +25,18 @@ packages=(
   libxtst-dev libxres-dev
   # art: GIF encoding and decoding, contact sheet
   libgif-dev imagemagick
-  # desktop tests: X server, window manager, taskbar, input, screenshots
-  xvfb xauth openbox tint2 xdotool x11-utils x11-apps dbus-x11 python3
-  # Japanese fonts for the texts
-  fonts-ipafont-gothic fonts-noto-cjk
+  # desktop tests: X server, two window managers with their taskbars, input, screenshots
+  xvfb xauth openbox tint2 xfwm4 xfce4-panel xdotool x11-utils x11-apps dbus-x11 python3
   # audio tests: a null-sink sound server, recording and measuring
   pulseaudio pulseaudio-utils sox libsox-fmt-base
-  # packaging
-  desktop-file-utils zip unzip dpkg-dev file
+  # memory profiling of the sound layer
+  valgrind heaptrack
+  # packaging and its checks
+  desktop-file-utils zip unzip dpkg-dev file lintian appstream man-db
 )
+
+packages=("${game_packages[@]}")
+[ "${1:-}" = game ] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
