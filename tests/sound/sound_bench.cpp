@@ -7,17 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound/se_wav.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-#endif
 
 namespace {
 
@@ -43,22 +36,11 @@ Figures Measure(const std::string& name) {
   return {micros[kCalls / 2], micros[kCalls * 9 / 10], micros.back()};
 }
 
-void Settle() {
-#ifdef _WIN32
-  Sleep(300);
-#else
-  QEventLoop loop;
-  QTimer::singleShot(300, &loop, &QEventLoop::quit);
-  loop.exec();
-#endif
-}
+void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifndef _WIN32
-  QCoreApplication app(argc, argv);
-#endif
   if (argc > 1) {
     std::filesystem::current_path(argv[1]);
   }

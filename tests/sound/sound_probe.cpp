@@ -2,10 +2,13 @@
 // must watch a real backend from outside (what it prints, what it plays):
 //   play NAME       one PlayWave call; it must return within the time limit
 //                   and leave the name as it was
-//   wait MS         lets the cue sound (the event loop runs meanwhile)
+//   burst N NAME    N such calls back to back
+//   wait MS         lets the cue sound
 //   copy FROM TO    replaces a file in the working directory
 //   lock NAME       (Windows) holds NAME open with no sharing, so that nobody
 //                   else can read it
+//   return          ends by returning from main, through every destructor,
+//                   where the game itself leaves at once; must come last
 // Prints nothing itself. Exit status: 0 all well, 2 bad script, 3 a call too
 // slow, 4 a name changed.
 
@@ -15,16 +18,13 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "sound/se_wav.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #endif
 
 namespace {
@@ -38,40 +38,40 @@ constexpr auto kCallLimit = std::chrono::milliseconds(1000);
 constexpr auto kCallLimit = std::chrono::milliseconds(100);
 #endif
 
-void Wait(int milliseconds) {
-#ifdef _WIN32
-  Sleep(static_cast<DWORD>(milliseconds));
-#else
-  QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-  loop.exec();
-#endif
+// One call, checked: returns the new exit status.
+int Play(const std::string& name, int status) {
+  std::u16string fileName(name.begin(), name.end());
+  const std::u16string before = fileName;
+  const auto start = std::chrono::steady_clock::now();
+  punitama::SE_WAV::PlayWave(fileName);
+  if (std::chrono::steady_clock::now() - start > kCallLimit && status == 0) {
+    status = 3;
+  }
+  if (fileName != before) {
+    status = 4;
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifndef _WIN32
-  QCoreApplication app(argc, argv);
-#endif
   const std::vector<std::string> args(argv + 1, argv + argc);
   int status = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool hasOperand = i + 1 < args.size();
     if (args[i] == "play" && hasOperand) {
-      const std::string& name = args[++i];
-      std::u16string fileName(name.begin(), name.end());
-      const std::u16string before = fileName;
-      const auto start = std::chrono::steady_clock::now();
-      punitama::SE_WAV::PlayWave(fileName);
-      if (std::chrono::steady_clock::now() - start > kCallLimit && status == 0) {
-        status = 3;
+      status = Play(args[++i], status);
+    } else if (args[i] == "burst" && i + 2 < args.size()) {
+      const int calls = std::atoi(args[i + 1].c_str());
+      for (int call = 0; call < calls; ++call) {
+        status = Play(args[i + 2], status);
       }
-      if (fileName != before) {
-        status = 4;
-      }
+      i += 2;
     } else if (args[i] == "wait" && hasOperand) {
-      Wait(std::atoi(args[++i].c_str()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[++i].c_str())));
+    } else if (args[i] == "return" && !hasOperand) {
+      return status;
     } else if (args[i] == "copy" && i + 2 < args.size()) {
       std::error_code error;
       std::filesystem::copy_file(args[i + 1], args[i + 2], std::filesystem::copy_options::overwrite_existing,

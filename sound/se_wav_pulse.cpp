@@ -1,0 +1,464 @@
+// PlayWave on Linux: one sound thread of this program's own reads the cue with
+// libsndfile and plays it through PulseAudio. That thread creates, runs and
+// frees the main loop, the server connection and every stream, so no sound
+// object is ever touched by two threads or outlives the thread at exit.
+//
+// The caller only resolves the name and leaves it in a slot that holds one
+// request: a request replaced by a newer one before its cue has started is
+// dropped, so a burst of calls opens no more streams than one call does.
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <pulse/context.h>
+#include <pulse/error.h>
+#include <pulse/mainloop.h>
+#include <pulse/stream.h>
+#include <signal.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "sound/se_wav.h"
+
+namespace punitama::SE_WAV {
+namespace {
+
+// How much of a cue the server is asked to hold ahead of what it plays. The
+// rest of a longer cue is read from the file as the server asks for it, so
+// no cue is ever held whole in memory, however big its file.
+constexpr std::uint32_t kAheadMilliseconds = 250;
+
+// A WAV file opened for decoding, or nothing.
+struct SndFileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+struct Cue {
+  SndFile file;
+  pa_sample_spec spec{};
+};
+
+// Only a regular file is opened: a FIFO, device, folder or dangling link is
+// passed over before anything could wait on it. The descriptor is checked
+// again after opening, in case the name was swapped in between.
+std::optional<Cue> OpenCue(const std::string& path) {
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+    return std::nullopt;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  SF_INFO info{};
+  SndFile file(sf_open_fd(fd, SFM_READ, &info, SF_TRUE));  // closes fd, also on failure
+  if (file == nullptr) {
+    return std::nullopt;
+  }
+  // The RIFF WAVE container only (plain or extensible), as on Windows: other
+  // containers libsndfile knows are not cues.
+  const int container = info.format & SF_FORMAT_TYPEMASK;
+  if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) {
+    return std::nullopt;
+  }
+  // Float samples are scaled to the full 16-bit range, not clipped.
+  sf_command(file.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+  Cue cue{std::move(file), {}};
+  cue.spec.format = PA_SAMPLE_S16NE;  // libsndfile converts whatever the file holds
+  cue.spec.rate = static_cast<std::uint32_t>(info.samplerate);
+  cue.spec.channels = static_cast<std::uint8_t>(info.channels);
+  if (info.frames <= 0 || info.channels <= 0 || info.channels > static_cast<int>(PA_CHANNELS_MAX) || info.samplerate <= 0 ||
+      pa_sample_spec_valid(&cue.spec) == 0) {
+    return std::nullopt;
+  }
+  return cue;
+}
+
+// The one cue that may sound, and the server connection it sounds through.
+// Lives on the sound thread only. Every PulseAudio callback comes back here,
+// on that thread, from the main loop it runs.
+class Player {
+ public:
+  // `hasNewer` tells whether a newer request waits: a cue that has not
+  // started yet gives way to it.
+  Player(pa_mainloop_api* api, std::function<bool()> hasNewer) : api_(api), hasNewer_(std::move(hasNewer)) {}
+
+  ~Player() {
+    Cut();
+    Tidy();
+    if (context_ != nullptr) {
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+    }
+  }
+
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Newest wins: the cue still sounding stops, whether or not the new one
+  // can be played.
+  void Start(const std::string& path) {
+    Cut();
+    Tidy();
+    cue_ = OpenCue(path);
+    if (!cue_) {
+      return;
+    }
+    if (context_ == nullptr && !Connect()) {
+      cue_.reset();
+      return;
+    }
+    if (pa_context_get_state(context_) == PA_CONTEXT_READY) {
+      OpenStream();
+    }
+    // Otherwise it starts once the connection is made, unless a newer one came.
+  }
+
+  // True while a cue waits for its connection or stream: requests then stay
+  // in the slot, where newer ones replace older ones.
+  bool Opening() const { return cue_.has_value() && !started_; }
+
+  // Frees what a callback let go of; called between main loop iterations,
+  // never from inside a callback of the object freed.
+  void Tidy() {
+    for (pa_stream* stream : retired_) {
+      pa_stream_unref(stream);
+    }
+    retired_.clear();
+    if (contextLost_ && context_ != nullptr) {
+      pa_context_unref(context_);
+      context_ = nullptr;
+    }
+    contextLost_ = false;
+  }
+
+ private:
+  bool Connect() {
+    context_ = pa_context_new(api_, "punitama");
+    if (context_ == nullptr) {
+      return false;
+    }
+    pa_context_set_state_callback(context_, &Player::OnContextState, this);
+    // No server is started on the game's behalf: with none there is no sound.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_unref(context_);
+      context_ = nullptr;
+      contextLost_ = false;  // it may have failed on the spot
+      return false;
+    }
+    return true;
+  }
+
+  static void OnContextState(pa_context* context, void* userdata) {
+    auto* self = static_cast<Player*>(userdata);
+    switch (pa_context_get_state(context)) {
+      case PA_CONTEXT_READY:
+        if (self->cue_ && self->stream_ == nullptr) {
+          if (self->hasNewer_()) {
+            self->cue_.reset();
+          } else {
+            self->OpenStream();
+          }
+        }
+        break;
+      case PA_CONTEXT_FAILED:
+      case PA_CONTEXT_TERMINATED:
+        // The server went away or was never there: the next cue connects anew.
+        self->Cut();
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        self->contextLost_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void OpenStream() {
+    const std::uint32_t frameBytes = static_cast<std::uint32_t>(pa_frame_size(&cue_->spec));
+    stream_ = pa_stream_new(context_, "cue", &cue_->spec, nullptr);
+    if (stream_ == nullptr) {
+      cue_.reset();
+      return;
+    }
+    pa_stream_set_state_callback(stream_, &Player::OnStreamState, this);
+    pa_stream_set_write_callback(stream_, &Player::OnWritable, this);
+    pa_buffer_attr buffer{};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kAheadMilliseconds * 1000, &cue_->spec)) /
+                     frameBytes * frameBytes;
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
+      Cut();
+    }
+  }
+
+  static void OnStreamState(pa_stream* stream, void* userdata) {
+    auto* self = static_cast<Player*>(userdata);
+    if (stream != self->stream_) {
+      return;
+    }
+    switch (pa_stream_get_state(stream)) {
+      case PA_STREAM_READY:
+        // Superseded before a sample went out: never heard, so dropped.
+        if (self->hasNewer_()) {
+          self->Cut();
+        } else {
+          self->started_ = true;
+          self->Feed();
+        }
+        break;
+      case PA_STREAM_FAILED:
+      case PA_STREAM_TERMINATED:
+        self->Cut();
+        break;
+      default:
+        break;
+    }
+  }
+
+  static void OnWritable(pa_stream* stream, std::size_t, void* userdata) {
+    auto* self = static_cast<Player*>(userdata);
+    if (stream == self->stream_ && self->started_) {
+      self->Feed();
+    }
+  }
+
+  // Hands the server as much more of the cue as it asks for, read from the
+  // file now.
+  void Feed() {
+    if (draining_) {
+      return;
+    }
+    const std::size_t frameBytes = pa_frame_size(&cue_->spec);
+    std::size_t wanted = pa_stream_writable_size(stream_);
+    if (wanted == static_cast<std::size_t>(-1)) {
+      Cut();
+      return;
+    }
+    bool ended = false;
+    while (!ended && wanted >= frameBytes) {
+      void* data = nullptr;
+      std::size_t room = wanted;
+      if (pa_stream_begin_write(stream_, &data, &room) < 0 || data == nullptr || room < frameBytes) {
+        Cut();
+        return;
+      }
+      const sf_count_t asked = static_cast<sf_count_t>(room / frameBytes);
+      const sf_count_t frames = sf_readf_short(cue_->file.get(), static_cast<short*>(data), asked);
+      if (frames <= 0) {
+        pa_stream_cancel_write(stream_);
+        ended = true;
+        break;
+      }
+      const std::size_t written = static_cast<std::size_t>(frames) * frameBytes;
+      if (pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        Cut();
+        return;
+      }
+      wanted -= std::min(wanted, written);
+      ended = frames < asked;
+    }
+    if (ended) {
+      // All handed over: once the server has played it the stream is let go
+      // of, so an idle game keeps no stream open.
+      draining_ = true;
+      pa_operation* drain = pa_stream_drain(stream_, &Player::OnDrained, this);
+      if (drain == nullptr) {
+        Cut();
+        return;
+      }
+      pa_operation_unref(drain);
+    }
+  }
+
+  static void OnDrained(pa_stream* stream, int, void* userdata) {
+    auto* self = static_cast<Player*>(userdata);
+    if (stream == self->stream_) {
+      self->Cut();
+    }
+  }
+
+  // Stops the cue at once: its stream is closed and its file let go of.
+  void Cut() {
+    if (stream_ != nullptr) {
+      pa_stream_set_state_callback(stream_, nullptr, nullptr);
+      pa_stream_set_write_callback(stream_, nullptr, nullptr);
+      pa_stream_disconnect(stream_);
+      retired_.push_back(stream_);
+      stream_ = nullptr;
+    }
+    cue_.reset();
+    started_ = false;
+    draining_ = false;
+  }
+
+  pa_mainloop_api* api_;
+  std::function<bool()> hasNewer_;
+  pa_context* context_ = nullptr;
+  bool contextLost_ = false;
+  std::optional<Cue> cue_;
+  pa_stream* stream_ = nullptr;
+  bool started_ = false;  // samples have gone out for cue_
+  bool draining_ = false;
+  std::vector<pa_stream*> retired_;
+};
+
+// Owns the sound thread. Made on the first call; at exit (a return from main
+// or exit()) it ends the thread, and with it every sound object, before the
+// libraries go away. The game's own quick exit never gets here, and nothing
+// waits for a cue either way: the one sounding is cut.
+class SoundThread {
+ public:
+  SoundThread() {
+    // Signals stay with the program's own threads.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    thread_ = std::thread([this] { Run(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
+  ~SoundThread() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+      Wake();
+    }
+    thread_.join();
+  }
+
+  SoundThread(const SoundThread&) = delete;
+  SoundThread& operator=(const SoundThread&) = delete;
+
+  void Request(std::string path) {
+    std::lock_guard lock(mutex_);
+    // A request already waiting has woken the thread; the new one replaces it.
+    const bool woken = pending_.has_value();
+    pending_ = std::move(path);
+    if (!woken) {
+      Wake();
+    }
+  }
+
+ private:
+  // Called with mutex_ held. Before the loop exists there is nothing to wake:
+  // the thread looks at the slot before it first waits.
+  void Wake() {
+    if (loop_ != nullptr) {
+      pa_mainloop_wakeup(loop_);
+    }
+  }
+
+  bool HasNewer() {
+    std::lock_guard lock(mutex_);
+    return pending_.has_value() || quit_;
+  }
+
+  void Run() {
+    pa_mainloop* loop = pa_mainloop_new();
+    if (loop == nullptr) {
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      loop_ = loop;
+    }
+    {
+      Player player(pa_mainloop_get_api(loop), [this] { return HasNewer(); });
+      for (;;) {
+        std::optional<std::string> next;
+        {
+          std::lock_guard lock(mutex_);
+          if (quit_) {
+            break;
+          }
+          if (!player.Opening()) {
+            next = std::exchange(pending_, std::nullopt);
+          }
+        }
+        if (next) {
+          player.Start(*next);
+        }
+        player.Tidy();
+        if (!next && pa_mainloop_iterate(loop, 1, nullptr) < 0) {
+          break;
+        }
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      loop_ = nullptr;
+    }
+    pa_mainloop_free(loop);
+  }
+
+  std::mutex mutex_;
+  pa_mainloop* loop_ = nullptr;  // the thread's; others only wake it, under mutex_
+  std::optional<std::string> pending_;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+// Set once the thread's owner is gone at exit: later calls are not heard.
+std::atomic<bool> closed{false};
+
+struct SoundThreadHolder {
+  SoundThread thread;
+  ~SoundThreadHolder() { closed = true; }
+};
+
+SoundThread* Sound() {
+  if (closed) {
+    return nullptr;
+  }
+  static SoundThreadHolder holder;
+  return &holder.thread;
+}
+
+}  // namespace
+
+void PlayWave(std::u16string& fileName) {
+  try {
+    if (fileName.empty()) {
+      return;
+    }
+    // Resolved now, against the working directory of this moment. The names
+    // are ASCII; anything else goes on as UTF-8.
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(fileName), error);
+    if (error) {
+      return;
+    }
+    if (SoundThread* sound = Sound()) {
+      sound->Request(path.string());
+    }
+  } catch (...) {
+    // A cue that cannot be started is simply not heard.
+  }
+}
+
+}  // namespace punitama::SE_WAV
