@@ -80,8 +80,6 @@ std::optional<Cue> OpenCue(const std::string& path) {
   if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) {
     return std::nullopt;
   }
-  // Float samples are scaled to the full 16-bit range, not clipped.
-  sf_command(file.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
   Cue cue{std::move(file), {}};
   cue.spec.format = PA_SAMPLE_S16NE;  // libsndfile converts whatever the file holds
   cue.spec.rate = static_cast<std::uint32_t>(info.samplerate);
@@ -93,9 +91,11 @@ std::optional<Cue> OpenCue(const std::string& path) {
   return cue;
 }
 
-// The one cue that may sound, and the server connection it sounds through.
-// Lives on the sound thread only. Every PulseAudio callback comes back here,
-// on that thread, from the main loop it runs.
+// The one cue that may sound, and the server connection and stream it sounds
+// through. Lives on the sound thread only; every PulseAudio callback comes
+// back here, on that thread, from the main loop it runs. A new cue of the same
+// sample format goes out on the stream already open, after the old one's
+// samples are flushed, so a run of cues opens one stream, not one each.
 class Player {
  public:
   // `hasNewer` tells whether a newer request waits: a cue that has not
@@ -116,14 +116,26 @@ class Player {
   Player& operator=(const Player&) = delete;
 
   // Newest wins: the cue still sounding stops, whether or not the new one
-  // can be played.
+  // can be played. Never called from inside a callback.
   void Start(const std::string& path) {
-    Cut();
     Tidy();
-    cue_ = OpenCue(path);
-    if (!cue_) {
+    std::optional<Cue> cue = OpenCue(path);
+    if (!cue) {
+      Cut();
       return;
     }
+    if (stream_ != nullptr && streamReady_ && pa_sample_spec_equal(&cue->spec, &spec_) != 0) {
+      StopDrain();
+      if (pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr)) {
+        pa_operation_unref(flush);
+      }
+      cue_ = std::move(cue);
+      started_ = true;
+      Feed();
+      return;
+    }
+    Cut();
+    cue_ = std::move(cue);
     if (context_ == nullptr && !Connect()) {
       cue_.reset();
       return;
@@ -195,19 +207,23 @@ class Player {
   }
 
   void OpenStream() {
-    const std::uint32_t frameBytes = static_cast<std::uint32_t>(pa_frame_size(&cue_->spec));
-    stream_ = pa_stream_new(context_, "cue", &cue_->spec, nullptr);
+    spec_ = cue_->spec;
+    const std::size_t frameBytes = pa_frame_size(&spec_);
+    stream_ = pa_stream_new(context_, "cue", &spec_, nullptr);
     if (stream_ == nullptr) {
       cue_.reset();
       return;
     }
+    streamReady_ = false;
     pa_stream_set_state_callback(stream_, &Player::OnStreamState, this);
     pa_stream_set_write_callback(stream_, &Player::OnWritable, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kAheadMilliseconds * 1000, &cue_->spec)) /
-                     frameBytes * frameBytes;
-    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kAheadMilliseconds * 1000, &spec_) /
+                                                frameBytes * frameBytes);
+    // Playing starts with the first samples, not once the buffer is full: a
+    // long cue is heard at once, and a new cue after a flush too.
+    buffer.prebuf = 0;
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
@@ -222,9 +238,11 @@ class Player {
     }
     switch (pa_stream_get_state(stream)) {
       case PA_STREAM_READY:
-        // Superseded before a sample went out: never heard, so dropped.
+        self->streamReady_ = true;
         if (self->hasNewer_()) {
-          self->Cut();
+          // Superseded before a sample went out: never heard, so dropped.
+          // The stream stays for the newer one.
+          self->cue_.reset();
         } else {
           self->started_ = true;
           self->Feed();
@@ -249,10 +267,10 @@ class Player {
   // Hands the server as much more of the cue as it asks for, read from the
   // file now.
   void Feed() {
-    if (draining_) {
+    if (!cue_ || drain_ != nullptr) {
       return;
     }
-    const std::size_t frameBytes = pa_frame_size(&cue_->spec);
+    const std::size_t frameBytes = pa_frame_size(&spec_);
     std::size_t wanted = pa_stream_writable_size(stream_);
     if (wanted == static_cast<std::size_t>(-1)) {
       Cut();
@@ -282,27 +300,37 @@ class Player {
       ended = frames < asked;
     }
     if (ended) {
-      // All handed over: once the server has played it the stream is let go
-      // of, so an idle game keeps no stream open.
-      draining_ = true;
-      pa_operation* drain = pa_stream_drain(stream_, &Player::OnDrained, this);
-      if (drain == nullptr) {
+      // All handed over: the file is let go of, and once the server has
+      // played it the stream too, so an idle game keeps no stream open.
+      cue_.reset();
+      drain_ = pa_stream_drain(stream_, &Player::OnDrained, this);
+      if (drain_ == nullptr) {
         Cut();
-        return;
       }
-      pa_operation_unref(drain);
     }
   }
 
   static void OnDrained(pa_stream* stream, int, void* userdata) {
     auto* self = static_cast<Player*>(userdata);
-    if (stream == self->stream_) {
+    if (stream == self->stream_ && self->drain_ != nullptr) {
       self->Cut();
+    }
+  }
+
+  // Forgets the drain asked for: a new cue goes out on the stream instead.
+  void StopDrain() {
+    if (drain_ != nullptr) {
+      if (pa_operation_get_state(drain_) == PA_OPERATION_RUNNING) {
+        pa_operation_cancel(drain_);
+      }
+      pa_operation_unref(drain_);
+      drain_ = nullptr;
     }
   }
 
   // Stops the cue at once: its stream is closed and its file let go of.
   void Cut() {
+    StopDrain();
     if (stream_ != nullptr) {
       pa_stream_set_state_callback(stream_, nullptr, nullptr);
       pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -310,19 +338,21 @@ class Player {
       retired_.push_back(stream_);
       stream_ = nullptr;
     }
+    streamReady_ = false;
     cue_.reset();
     started_ = false;
-    draining_ = false;
   }
 
   pa_mainloop_api* api_;
   std::function<bool()> hasNewer_;
   pa_context* context_ = nullptr;
   bool contextLost_ = false;
-  std::optional<Cue> cue_;
+  std::optional<Cue> cue_;  // until its last sample is handed over
   pa_stream* stream_ = nullptr;
-  bool started_ = false;  // samples have gone out for cue_
-  bool draining_ = false;
+  pa_sample_spec spec_{};  // the stream's
+  bool streamReady_ = false;
+  bool started_ = false;  // samples have gone out for the latest cue
+  pa_operation* drain_ = nullptr;
   std::vector<pa_stream*> retired_;
 };
 

@@ -32,10 +32,13 @@ tone short1760.wav 0.4 1760
 tone short880.wav 0.4 880
 : >empty.wav
 
-# hear NAME PROBE-ARGS...: runs the probe while recording, prints the tones heard.
+# hear NAME PROBE-ARGS...: runs the probe while recording, prints the tones
+# heard; the server's stream events go to NAME.events.
 hear() {
-  local name=$1
+  local name=$1 events
   shift
+  pactl subscribe >"$name.events" 2>/dev/null &
+  events=$!
   parec -d test.monitor --raw --format=s16le --rate=22050 --channels=1 \
     --latency-msec=20 --process-time-msec=10 >"$name.raw" &
   recorder=$!
@@ -46,8 +49,13 @@ hear() {
   kill -INT "$recorder"
   wait "$recorder" 2>/dev/null || true
   recorder=""
+  kill "$events" 2>/dev/null
+  wait "$events" 2>/dev/null || true
   "$track" "$name.raw"
 }
+# Playback streams the server saw opened during `hear NAME` (the recorder's is
+# a source output, not counted).
+streams_opened() { grep -c "'new' on sink-input" "$1.events" || true; }
 
 failures=0
 expect() {  # expect CASE TONES-HEARD AWK-CONDITION DESCRIPTION
@@ -75,6 +83,57 @@ heard=$(hear newest play ptsound1.wav wait 300 play ptsound3.wav wait 1000)
 expect "newest wins" "$heard" \
   "n == 2 && $(near 'f[1]' 880) && d1 < 0.5 && $(near 'f[2]' 1760) && d2 > 0.3 && s[2] >= e[1] - 0.05" \
   "the 0.8 s tone cut short by the second cue, which plays whole"
+
+# Valid files other writers make sound too: odd-sized chunks with pad bytes
+# and unknown chunks around the samples; the extensible format header.
+"$here/wav_variants.py" short880.wav padded padded.wav
+"$here/wav_variants.py" short1760.wav extensible extensible.wav
+heard=$(hear shapes play padded.wav wait 700 play extensible.wav wait 800)
+expect "valid shapes" "$heard" "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \
+  "padded chunks at 880 Hz, then the extensible file at 1760 Hz, each whole"
+
+# A burst: every call but the last is superseded before its cue starts. What
+# is heard is what one call gives: the sounding cue cut, the newest whole.
+cp short1760.wav ptsound3.wav
+heard=$(hear burst play ptsound1.wav wait 300 burst 1000 ptsound3.wav wait 900)
+expect "burst" "$heard" \
+  "n == 2 && $(near 'f[1]' 880) && d1 < 0.5 && $(near 'f[2]' 1760) && d2 > 0.3 && d2 < 0.5" \
+  "the 0.8 s tone cut short, then the burst's cue once, whole"
+
+# Five quick presses: each cue got to start, so each is heard from its
+# beginning (a high blip, then a low tone), cut by the next; the last whole.
+sox "${fmt[@]}" -n blip.wav synth 0.06 sine 1760 gain -n -3
+sox "${fmt[@]}" -n low.wav synth 0.5 sine 880 fade q 0 0.5 0.005 gain -n -3 pad 0 0.25
+sox blip.wav low.wav "${fmt[@]}" ptsound4.wav
+heard=$(hear presses play ptsound4.wav wait 200 play ptsound4.wav wait 200 play ptsound4.wav wait 200 \
+  play ptsound4.wav wait 200 play ptsound4.wav wait 1000)
+blips=$(awk '$3 > 1600 && $3 < 1920' <<<"$heard" | wc -l)
+expect "five presses" "$heard" "$blips == 5 && n == 10 && $(near 'f[10]' 880) && e[10] - s[10] > 0.4" \
+  "five starts of the cue, the last one whole"
+
+if [ ${#runner[@]} -eq 0 ]; then
+  # The Linux backend opens one stream for a run of cues of one format.
+  for name in burst presses; do
+    opened=$(streams_opened $name)
+    if [ "$opened" -ge 1 ] && [ "$opened" -le 2 ]; then
+      echo "ok: $name: $opened playback stream(s) opened"
+    else
+      echo "FAIL: $name: $opened playback streams opened"
+      failures=$((failures + 1))
+    fi
+  done
+
+  # Names that are no regular file, and a cue too big to hold, before a good
+  # cue: each passed over (the big one streamed), the good one heard.
+  mkfifo fifo.wav
+  ln -s /dev/zero device.wav
+  ln -s nowhere.wav dangling.wav
+  "$here/wav_variants.py" short880.wav huge huge.wav
+  heard=$(hear after-bad play fifo.wav wait 100 play device.wav wait 100 play dangling.wav wait 100 \
+    play huge.wav wait 600 play short1760.wav wait 800)
+  expect "good after bad" "$heard" "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \
+    "the big file's tone, then the good cue after it"
+fi
 
 if [ ${#runner[@]} -gt 0 ]; then
   # Open: under Wine the changed file is not heard yet.

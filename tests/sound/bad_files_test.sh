@@ -28,7 +28,13 @@ echo "not a sound at all" >text.wav
 sox -D -r 22050 -b 32 -e floating-point -c 1 -n float.wav synth 0.3 sine 880
 mkdir folder.wav
 cp good.wav locked.wav
-cases=(missing.wav empty.wav header-cut.wav data-cut.wav text.wav float.wav folder.wav locked.wav good.wav)
+# Valid files in the shapes other writers give them: odd-sized chunks with
+# their pad bytes and unknown chunks around the samples; the extensible format
+# header with a PCM sub-format.
+"$here/wav_variants.py" good.wav padded padded.wav
+"$here/wav_variants.py" good.wav extensible extensible.wav
+cases=(missing.wav empty.wav header-cut.wav data-cut.wav text.wav float.wav folder.wav locked.wav
+       padded.wav extensible.wav good.wav)
 
 # Unreadable: on Windows a file held open without sharing; on Linux a file no
 # one may read (root reads everything, so the probe then runs as nobody).
@@ -41,6 +47,14 @@ if [ $windows = yes ]; then
 else
   lock=()
   chmod 000 locked.wav
+  # Names that are not regular files: opening a FIFO would wait for a writer,
+  # a device would be read without end.
+  mkfifo fifo.wav
+  ln -s /dev/zero device.wav
+  ln -s nowhere.wav dangling.wav
+  # Valid, with ~200 MB of samples: played without being held whole.
+  "$here/wav_variants.py" good.wav huge huge.wav
+  cases+=(fifo.wav device.wav dangling.wav huge.wav)
   if [ "$(id -u)" -eq 0 ]; then
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
     # A copy nobody can reach, whatever the build tree's permissions.
@@ -75,8 +89,10 @@ run_cases() {  # run_cases ENVIRONMENT [ENV-WRAPPER...]
     # Twice, so a second call meets whatever the first one left behind; then
     # long enough for the 0.3 s tone to end before the probe does (Wine's winmm
     # now and then crashes a process that exits just as a sound finishes).
+    local memory=()
+    [ "$name" = huge.wav ] && memory=(peak 30000)
     check "$environment" "$name" "$@" "${user[@]}" "${runner[@]}" "$program" "${lock[@]}" \
-      play "$name" wait 200 play "$name" wait 600
+      play "$name" wait 200 play "$name" wait 600 "${memory[@]}"
   done
 }
 

@@ -7,13 +7,15 @@
 //   copy FROM TO    replaces a file in the working directory
 //   lock NAME       (Windows) holds NAME open with no sharing, so that nobody
 //                   else can read it
+//   peak KB         (Linux) the resident set has never been above KB so far
 //   return          ends by returning from main, through every destructor,
 //                   where the game itself leaves at once; must come last
 // Prints nothing itself. Exit status: 0 all well, 2 bad script, 3 a call too
-// slow, 4 a name changed.
+// slow, 4 a name changed, 5 more memory than allowed.
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -53,6 +55,22 @@ int Play(const std::string& name, int status) {
   return status;
 }
 
+#ifndef _WIN32
+// The peak resident set of this process so far, in KiB.
+long PeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      status >> value;
+      return value;
+    }
+  }
+  return -1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +98,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       i += 2;
-#ifdef _WIN32
+#ifndef _WIN32
+    } else if (args[i] == "peak" && hasOperand) {
+      const long peak = PeakKilobytes();
+      if ((peak < 0 || peak > std::atol(args[++i].c_str())) && status == 0) {
+        status = 5;
+      }
+#else
     } else if (args[i] == "lock" && hasOperand) {
       // Kept open until the process ends.
       HANDLE file = CreateFileA(args[++i].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
