@@ -31,14 +31,9 @@
 
 namespace {
 
-// Generous: a call that waited for the file or the device would take far longer.
-// Wine's winmm opens its audio device within the first call, which alone
-// takes a few hundred milliseconds.
-#ifdef _WIN32
-constexpr auto kCallLimit = std::chrono::milliseconds(1000);
-#else
+// Generous: a call that waited for the file or the device would take far
+// longer. Both backends leave that work to a sound thread.
 constexpr auto kCallLimit = std::chrono::milliseconds(100);
-#endif
 
 // One call, checked: returns the new exit status.
 int Play(const std::string& name, int status) {
