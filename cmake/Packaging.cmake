@@ -76,8 +76,8 @@ else()
  Look after it with the keyboard and, after ten requests, it hatches into one
  of twenty creatures. All texts are Japanese.")
   # dpkg-shlibdeps finds the linked libraries, which also bring what Qt loads
-  # at run time: the xcb platform plugin (libqt6gui6) and the sound back ends
-  # (libqt6multimedia6). The font with the Japanese glyphs is named here.
+  # at run time (the xcb platform plugin, in libqt6gui6), and the sound path:
+  # libpulse0 and libsndfile1. The font with the Japanese glyphs is named here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 endif()

@@ -28,7 +28,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(sed 's/([^)]*)//g; s/ //g' <<<"$depends" | tr ',|' '\n\n' | sort -u)
-for need in libqt6widgets6 libqt6multimedia6 libqt6gui6 fonts-ipafont-gothic libstdc++6; do
+for need in libqt6widgets6 libqt6gui6 libpulse0 libsndfile1 fonts-ipafont-gothic libstdc++6; do
   grep -Fxq "$need" <<<"$names" || fail "no dependency on $need"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = punitama ] || fail "package name"
