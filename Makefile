@@ -63,6 +63,7 @@ clean:
 # Benchmarks: each prints its own figures; the Linux build against its floor program side by side.
 bench: linux windows
 	@tools/with-null-sink.sh build/linux/tests/sound/sound_bench assets/sounds
+	@tools/with-null-sink.sh sh -c 'n=0; for i in $$(seq 20); do build/linux/tests/sound/sound_bench assets/sounds >/dev/null 2>&1 && n=$$((n + 1)); done; echo "sound_bench linux: $$n of 20 runs in a row ended cleanly"'
 	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/with-null-sink.sh tools/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds
 	@tools/bench/qt/bench.sh build/linux
 	@tools/with-null-sink.sh tools/bench/win32/bench.sh build/windows

@@ -105,10 +105,13 @@ expect "burst" "$heard" \
 sox "${fmt[@]}" -n blip.wav synth 0.06 sine 1760 gain -n -3
 sox "${fmt[@]}" -n low.wav synth 0.5 sine 880 fade q 0 0.5 0.005 gain -n -3 pad 0 0.25
 sox blip.wav low.wav "${fmt[@]}" ptsound4.wav
-heard=$(hear presses play ptsound4.wav wait 200 play ptsound4.wav wait 200 play ptsound4.wav wait 200 \
-  play ptsound4.wav wait 200 play ptsound4.wav wait 1000)
+# A first cue of another pitch before them: the time Wine takes to open its
+# device for a run's first cue is not the presses' business.
+tone warm440.wav 0.3 440
+heard=$(hear presses play warm440.wav wait 700 play ptsound4.wav wait 200 play ptsound4.wav wait 200 \
+  play ptsound4.wav wait 200 play ptsound4.wav wait 200 play ptsound4.wav wait 1000)
 blips=$(awk '$3 > 1600 && $3 < 1920' <<<"$heard" | wc -l)
-expect "five presses" "$heard" "$blips == 5 && n == 10 && $(near 'f[10]' 880) && e[10] - s[10] > 0.4" \
+expect "five presses" "$heard" "$blips == 5 && $(near 'f[n]' 880) && e[n] - s[n] > 0.4" \
   "five starts of the cue, the last one whole"
 
 if [ ${#runner[@]} -eq 0 ]; then

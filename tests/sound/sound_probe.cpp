@@ -3,6 +3,7 @@
 //   play NAME       one PlayWave call; it must return within the time limit
 //                   and leave the name as it was
 //   burst N NAME    N such calls back to back
+//   series N MS NAME  N such calls, MS apart
 //   wait MS         lets the cue sound
 //   copy FROM TO    replaces a file in the working directory
 //   lock NAME       (Windows) holds NAME open with no sharing, so that nobody
@@ -81,6 +82,14 @@ int main(int argc, char** argv) {
         status = Play(args[i + 2], status);
       }
       i += 2;
+    } else if (args[i] == "series" && i + 3 < args.size()) {
+      const int calls = std::atoi(args[i + 1].c_str());
+      const auto apart = std::chrono::milliseconds(std::atoi(args[i + 2].c_str()));
+      for (int call = 0; call < calls; ++call) {
+        status = Play(args[i + 3], status);
+        std::this_thread::sleep_for(apart);
+      }
+      i += 3;
     } else if (args[i] == "wait" && hasOperand) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[++i].c_str())));
     } else if (args[i] == "return" && !hasOperand) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Linux build against its floor program, side by side on one desktop:
 # start-up, resident set, CPU per 1,000 ticks, key-to-caption latency, and the
-# PlayWave call time. Prints each figure and the ratio game / floor.
+# PlayWave call time. Prints each figure and the ratio game / floor. The floor
+# plays the game's cues the way the game does (cue 4 on a key, cue 1 on a
+# request); the figures against the silent floor follow, so the sound stack's
+# own cost stays in view.
 #   bench.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -62,12 +65,18 @@ side_by_side() {  # side_by_side WHAT GAME-COMMAND... -- FLOOR-COMMAND...; sets 
   pair_game=$(median3 "${games[@]}")
   pair_floor=$(median3 "${floors[@]}")
 }
+# The test build without a trace: the game's own code, no observer, ticks sped up.
 side_by_side rss "$testbuild" --tick-ms 20 -- "$floor" --tick-ms 20
 rss_game=$pair_game rss_floor=$pair_floor
 side_by_side cpu "$testbuild" --tick-ms 2 -- "$floor" --tick-ms 2
 cpu_game=$pair_game cpu_floor=$pair_floor
 side_by_side key "$game" -- "$floor"
 lat_game=$pair_game lat_floor=$pair_floor
+# Against the floor that plays nothing.
+side_by_side rss "$testbuild" --tick-ms 20 -- "$floor" --tick-ms 20 --silent
+old_rss_game=$pair_game old_rss_floor=$pair_floor
+side_by_side key "$game" -- "$floor" --silent
+old_lat_game=$pair_game old_lat_floor=$pair_floor
 
 echo "Linux build on Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6) (xcb, Xvfb with openbox and tint2), game vs floor"
 printf '%-44s %12s %12s %8s  %s\n' figure game floor ratio goal
@@ -75,5 +84,13 @@ row "start-up to mapped, named, iconed, ms (med 11)" "$startup_game" "$startup_f
 row "resident set after 60 ticks, KiB" "$rss_game" "$rss_floor" "ratio <= 1.2"
 row "CPU per 1000 ticks of 2 ms, ms" "$cpu_game" "$cpu_floor" "ratio <= 1.2"
 row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "ratio <= 1.2, < 5 ms"
+echo "against the silent floor (the sound stack's own cost included):"
+row "resident set after 60 ticks, KiB" "$old_rss_game" "$old_rss_floor" ""
+row "key to caption, ms (median 101)" "$old_lat_game" "$old_lat_floor" ""
 # PlayWave: the sound layer's own benchmark, against the same sound server.
 "$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave (goal < 1 ms): /'
+# Then with no sound server at all.
+sound_none
+side_by_side key "$game" -- "$floor"
+row "key to caption, no sound server, ms" "$pair_game" "$pair_floor" "ratio <= 1.2, < 5 ms"
+"$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave, no sound server (goal < 1 ms): /'

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build against the floor program, side by side in one run under
-# Wine: each figure for both, and the ratio game / floor.
+# Wine: each figure for both, and the ratio game / floor. The floor plays the
+# game's cues the way the game does (cue 4 on a key, cue 1 on a request);
+# the figures against the silent floor follow, so the sound stack's own cost
+# stays in view.
 #   tools/with-null-sink.sh tools/bench/win32/bench.sh BUILD_DIR   (build/windows)
 # Run against a sound server, as on a desktop; the programs start in
 # assets/sounds, as the game does from `make run`.
@@ -37,14 +40,50 @@ pid_of() {
 cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{printf "%d", ($14+$15)*1000/hz}' "/proc/$1/stat"; }   # utime+stime
 rss_kb() { awk '/^VmRSS/{print $2}' "/proc/$1/status"; }
 await_ready() { for _ in $(seq 200); do grep -q '^ready' "$1" 2>/dev/null && return 0; sleep 0.05; done; return 1; }
+await_line() {  # await_line FILE PATTERN SECONDS
+  local i
+  for i in $(seq $(($3 * 50))); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.02; done
+  return 1
+}
 
 # Start-up: exec until FindWindow sees the visible window with its caption.
 desktop_run 300 "$(winpath "$probe")" startup "$(winpath "$work/startup.txt")" 11 "$(winpath "$game")" "$(winpath "$floor")"
 start_game=$(awk '$1=="startup" && $2==0{print $3}' "$work/startup.txt" | median)
 start_floor=$(awk '$1=="startup" && $2==1{print $3}' "$work/startup.txt" | median)
 
-# Memory after 60 ticks of 50 ms, and CPU over 1000 ticks of 10 ms (Wine's
-# shortest timer), each program alone in the desktop.
+# Like for like: each program's own executable, its ticks sped up the same
+# way (the probe posts WM_TIMER every 10 ms, 1000 times); CPU over those ticks,
+# memory at their end (requests, and so cues, on the way).
+measure_ticks() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
+  local name=$1 exe=$2
+  shift 2
+  local out=$work/ticks-$name.txt pid before after rss runner
+  rm -f "$out"
+  desktop_run 90 "$(winpath "$probe")" ticks "$(winpath "$out")" 1000 10 "$(winpath "$exe")" "$@" &
+  runner=$!
+  await_line "$out" '^ticking' 40
+  pid=$(pid_of "$(basename "$exe")")
+  before=$(cpu_ms "$pid")
+  await_line "$out" '^ticked' 60
+  after=$(cpu_ms "$pid")
+  rss=$(rss_kb "$pid")
+  wait "$runner" || true
+  echo "$rss $((after - before))"
+}
+# By turns, three times each; each figure the median of its three.
+tick_rss_game=() tick_cpu_game=() tick_rss_floor=() tick_cpu_floor=()
+for _ in 1 2 3; do
+  read -r r c < <(measure_ticks game "$game"); tick_rss_game+=("$r"); tick_cpu_game+=("$c")
+  read -r r c < <(measure_ticks floor "$floor"); tick_rss_floor+=("$r"); tick_cpu_floor+=("$c")
+done
+rss_game=$(printf '%s\n' "${tick_rss_game[@]}" | median)
+cpu_game=$(printf '%s\n' "${tick_cpu_game[@]}" | median)
+rss_floor=$(printf '%s\n' "${tick_rss_floor[@]}" | median)
+cpu_floor=$(printf '%s\n' "${tick_cpu_floor[@]}" | median)
+
+# As before: memory after 60 ticks of 50 ms and CPU over 1000 ticks of 10 ms
+# (Wine's shortest timer), the test build (its in-process icon observer on)
+# against the silent floor, each program alone in the desktop.
 measure() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
   local name=$1 exe=$2
   shift 2
@@ -72,29 +111,47 @@ measure() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
   wait "$runner" || true
   echo "$rss $((after - before))"
 }
-read -r rss_game cpu_game < <(measure game "$testbuild" --seed 1)
-read -r rss_floor cpu_floor < <(measure floor "$floor")
+read -r old_rss_game old_cpu_game < <(measure game "$testbuild" --seed 1)
+read -r old_rss_floor old_cpu_floor < <(measure floor "$floor" --silent)
 
 # Key to caption: Z pressed with SendInput, caption polled with GetWindowText.
-desktop_run 120 "$(winpath "$probe")" latency "$(winpath "$work/lat-game.txt")" 101 "$(winpath "$game")"
-desktop_run 120 "$(winpath "$probe")" latency "$(winpath "$work/lat-floor.txt")" 101 "$(winpath "$floor")"
-lat_game=$(awk '$1=="latency"{print $2}' "$work/lat-game.txt" | median)
-lat_floor=$(awk '$1=="latency"{print $2}' "$work/lat-floor.txt" | median)
+# The floor plays cue 4 on each press, as the game's select does.
+latency() {  # latency NAME EXE ARGS... -> the median of 101
+  local out=$work/lat-$1.txt exe=$2
+  shift 2
+  desktop_run 120 "$(winpath "$probe")" latency "$(winpath "$out")" 101 "$(winpath "$exe")" "$@"
+  awk '$1=="latency"{print $2}' "$out" | median
+}
+lat_game=$(latency game "$game")
+lat_floor=$(latency floor "$floor")
+lat_floor_silent=$(latency floor-silent "$floor" --silent)
+# And with no sound server at all (Wine's winepulse then finds none).
+lat_game_none=$(PULSE_SERVER=unix:/nonexistent latency game-none "$game")
+lat_floor_none=$(PULSE_SERVER=unix:/nonexistent latency floor-none "$floor")
 
 size_game=$(stat -c %s "$game")
 size_floor=$(stat -c %s "$floor")
 
 echo "Windows build under $(wine --version 2>/dev/null | head -1): game / floor, goal: every ratio <= 1.2"
+echo "against the floor that plays the same cues the same way (punitama.exe, ticks posted every 10 ms):"
 row "win32 start-up (median 11)" "$start_game" "$start_floor" ms
-row "win32 RSS after 60 ticks" "$rss_game" "$rss_floor" kB
+row "win32 RSS after 1,000 ticks" "$rss_game" "$rss_floor" kB
 row "win32 CPU/1,000 ticks (10ms)" "$cpu_game" "$cpu_floor" ms
 row "win32 key to caption (m.101)" "$lat_game" "$lat_floor" ms
+row "  same, no sound server" "$lat_game_none" "$lat_floor_none" ms
+echo "against the silent floor (the sound stack's own cost included):"
+row "win32 RSS, 60 ticks (testb.)" "$old_rss_game" "$old_rss_floor" kB
+row "win32 CPU/1,000 (testbuild)" "$old_cpu_game" "$old_cpu_floor" ms
+row "win32 key to caption (m.101)" "$lat_game" "$lat_floor_silent" ms
 row "win32 .exe size with art" "$(awk -v b="$size_game" 'BEGIN{print b/1024}')" \
   "$(awk -v b="$size_floor" 'BEGIN{print b/1024}')" kB
 # PlayWave: the sound layer's own benchmark, against a null sink.
 if [ -f "$build/tests/sound/sound_bench.exe" ]; then
   timeout 120 wine "$build/tests/sound/sound_bench.exe" \
     "$(winpath "$repo_desktop/assets/sounds")" 2>/dev/null | tr -d '\r' | sed 's/^/PlayWave (goal < 1 ms): /'
+  PULSE_SERVER=unix:/nonexistent timeout 120 wine "$build/tests/sound/sound_bench.exe" \
+    "$(winpath "$repo_desktop/assets/sounds")" 2>/dev/null | tr -d '\r' |
+    sed 's/^/PlayWave, no sound server (goal < 1 ms): /'
 else
   echo "PlayWave: no sound benchmark in this build"
 fi

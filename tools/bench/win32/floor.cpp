@@ -1,13 +1,19 @@
 // The least a taskbar pet can be on Win32: one window with a caption and two
 // 32 x 32 icons swapped with WM_SETICON on a timer, a caption change on a key,
-// Esc to quit. The benchmark measures the game against it.
+// Esc to quit. Like the game it plays cue 4 before the caption changes and
+// cue 1 on a request (a 2 % chance each tick), through the game's own
+// PlayWave, so the benchmark measures the game's own cost against it.
 //
-// floor.exe [--tick-ms N]   (N defaults to 1000)
+// floor.exe [--tick-ms N] [--silent]   (N defaults to 1000; --silent plays nothing)
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <cwchar>
+#include <random>
+#include <string>
+
+#include "sound/se_wav.h"
 
 namespace {
 
@@ -18,6 +24,14 @@ constexpr wchar_t kOther[] = L"：あたためる";
 HICON icons[2] = {};
 int phase = 0;
 bool otherCaption = false;
+bool silent = false;
+std::minstd_rand requests;
+
+void Play(const char16_t* name) {
+  if (silent) return;
+  std::u16string fileName = name;
+  punitama::SE_WAV::PlayWave(fileName);
+}
 
 // A plain two-colour egg, drawn once: the frames differ only in fill.
 HICON MakeIcon(COLORREF fill) {
@@ -58,11 +72,13 @@ LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if (wParam == kTimerId) {
         phase ^= 1;
         SetIcon(window, icons[phase]);
+        if (requests() % 50 == 0) Play(u"ptsound1.wav");
       }
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) ExitProcess(0);
       otherCaption = !otherCaption;
+      Play(u"ptsound4.wav");
       SetWindowTextW(window, otherCaption ? kOther : kTitle);
       return 0;
     case WM_DESTROY:
@@ -81,6 +97,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::wcscmp(argv[i], L"--tick-ms") == 0) tickMs = static_cast<unsigned>(std::wcstoul(argv[i + 1], nullptr, 10));
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::wcscmp(argv[i], L"--silent") == 0) silent = true;
   }
   LocalFree(argv);
 

@@ -8,6 +8,9 @@
 //   probe latency OUT PRESSES CMDLINE       Z presses, key sent -> new caption readable
 //   probe flood OUT KEYS SEED CMDLINE       random key-downs, caption checked after each
 //   probe hold OUT MS CMDLINE               start, report ready, wait MS, Esc
+//   probe ticks OUT N MS CMDLINE            start, then post N WM_TIMER ticks MS apart
+//                                           to its window (the same speed-up for any
+//                                           program), reporting ticking and ticked, Esc
 //   probe hatch OUT TIMEOUT_MS CMDLINE      play until the birth window, then close it
 //   probe run OUT TIMEOUT_MS CMDLINE        start it and wait for it to end
 //   probe hatch-play OUT TIMEOUT_MS CMDLINE as hatch, pressing Z, Z, X every 850 ms until the box
@@ -344,6 +347,32 @@ int Hold(DWORD ms, const std::wstring& commandLine) {
   return 0;
 }
 
+int Ticks(int count, DWORD ms, const std::wstring& commandLine) {
+  Child child;
+  HWND window = StartGame(child, commandLine);
+  if (window == nullptr) return 1;
+  Report("ready %lu", child.Pid());
+  Sleep(1000);
+  Report("ticking");
+  const double start = NowMs();
+  for (int tick = 1; tick <= count; ++tick) {
+    PostMessageW(window, WM_TIMER, 1, 0);  // the timer id of both programs
+    const double due = start + static_cast<double>(tick) * ms;
+    const double now = NowMs();
+    if (due > now) Sleep(static_cast<DWORD>(due - now));
+  }
+  // The last ticks handled before the figure is taken.
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+  Report("ticked %.1f", NowMs() - start);
+  Sleep(500);
+  Report("alive %d", child.Running() && IsWindow(window) ? 1 : 0);
+  Activate(window);
+  Key(VK_ESCAPE, true);
+  Key(VK_ESCAPE, false);
+  Report("exit %ld", child.Finish(10000));
+  return 0;
+}
+
 BOOL CALLBACK PressOk(HWND control, LPARAM) {
   if (GetDlgCtrlID(control) == IDOK) {
     SendMessageW(control, BM_CLICK, 0, 0);
@@ -438,6 +467,8 @@ int wmain(int argc, wchar_t** argv) {
                    JoinArgs(argc, argv, 5));
   } else if (mode == L"hold") {
     result = Hold(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
+  } else if (mode == L"ticks" && argc > 5) {
+    result = Ticks(std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10), JoinArgs(argc, argv, 5));
   } else if (mode == L"run") {
     result = Run(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"hatch" || mode == L"hatch-play") {
