@@ -32,6 +32,14 @@ tone short1760.wav 0.4 1760
 tone short880.wav 0.4 880
 : >empty.wav
 
+# Under Wine the first cue of a run waits for winmm to open its device, which
+# takes a few hundred milliseconds on the sound thread while the probe's
+# waits go on. Each run there starts with a cue of a pitch of its own, left
+# out of what is heard; the cases then time cues on an open device.
+tone warm440.wav 0.3 440
+warm=()
+[ ${#runner[@]} -gt 0 ] && warm=(play warm440.wav wait 700)
+
 # hear NAME PROBE-ARGS...: runs the probe while recording, prints the tones
 # heard; the server's stream events go to NAME.events.
 hear() {
@@ -44,14 +52,14 @@ hear() {
   recorder=$!
   # The monitor takes a moment before it delivers anything.
   for _ in $(seq 200); do [ "$(stat -c %s "$name.raw")" -ge 4410 ] && break; sleep 0.02; done
-  timeout 60 "${runner[@]}" "$probe" "$@" >/dev/null 2>&1
+  timeout 60 "${runner[@]}" "$probe" "${warm[@]}" "$@" >/dev/null 2>&1
   sleep 0.3
   kill -INT "$recorder"
   wait "$recorder" 2>/dev/null || true
   recorder=""
   kill "$events" 2>/dev/null
   wait "$events" 2>/dev/null || true
-  "$track" "$name.raw"
+  "$track" "$name.raw" | if [ ${#warm[@]} -gt 0 ]; then awk 'NR == 1 && $3 > 400 && $3 < 480 { next } 1'; else cat; fi
 }
 # Playback streams the server saw opened during `hear NAME` (the recorder's is
 # a source output, not counted).
@@ -105,10 +113,7 @@ expect "burst" "$heard" \
 sox "${fmt[@]}" -n blip.wav synth 0.06 sine 1760 gain -n -3
 sox "${fmt[@]}" -n low.wav synth 0.5 sine 880 fade q 0 0.5 0.005 gain -n -3 pad 0 0.25
 sox blip.wav low.wav "${fmt[@]}" ptsound4.wav
-# A first cue of another pitch before them: the time Wine takes to open its
-# device for a run's first cue is not the presses' business.
-tone warm440.wav 0.3 440
-heard=$(hear presses play warm440.wav wait 700 play ptsound4.wav wait 200 play ptsound4.wav wait 200 \
+heard=$(hear presses play ptsound4.wav wait 200 play ptsound4.wav wait 200 \
   play ptsound4.wav wait 200 play ptsound4.wav wait 200 play ptsound4.wav wait 1000)
 blips=$(awk '$3 > 1600 && $3 < 1920' <<<"$heard" | wc -l)
 expect "five presses" "$heard" "$blips == 5 && $(near 'f[n]' 880) && e[n] - s[n] > 0.4" \
