@@ -84,8 +84,8 @@ std::optional<Cue> OpenCue(const std::string& path) {
   cue.spec.format = PA_SAMPLE_S16NE;  // libsndfile converts whatever the file holds
   cue.spec.rate = static_cast<std::uint32_t>(info.samplerate);
   cue.spec.channels = static_cast<std::uint8_t>(info.channels);
-  if (info.frames <= 0 || info.channels <= 0 || info.channels > static_cast<int>(PA_CHANNELS_MAX) || info.samplerate <= 0 ||
-      pa_sample_spec_valid(&cue.spec) == 0) {
+  if (info.frames <= 0 || info.channels <= 0 || info.channels > static_cast<int>(PA_CHANNELS_MAX) ||
+      info.samplerate <= 0 || pa_sample_spec_valid(&cue.spec) == 0) {
     return std::nullopt;
   }
   return cue;

@@ -93,8 +93,8 @@ TEST_F(EntryLookup, NamesGoOutInTheAnsiCodePageWithOnlyTheAsyncFlag) {
   for (const std::u16string& name : names) {
     Play(name);
   }
-  const std::vector<std::string> expected = {"ptsound1.wav", "ptsound2.wav", "ptsound3.wav",
-                                             "ptsound4.wav", ""};
+  const std::vector<std::string> expected = {"ptsound1.wav", "ptsound2.wav", "ptsound3.wav", "ptsound4.wav",
+                                             ""};
   EXPECT_EQ(played, expected);
   EXPECT_EQ(flagsSeen, std::vector<UINT>(expected.size(), 1u));
   EXPECT_EQ(lookups, 1);
