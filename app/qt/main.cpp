@@ -5,9 +5,9 @@
 #include "ui/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
-  const auto app = punitama::MakeApplication(argc, argv);
+  const auto app = punitama::qt::MakeApplication(argc, argv);
   // Desktops that match windows to .desktop entries by this name show its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("punitama"));
-  punitama::QtPlatform platform;
+  punitama::qt::QtPlatform platform;
   return punitama::RunGame(platform);
 }

@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
     }
   }
   int qtArgc = 1;
-  const auto app = punitama::MakeApplication(qtArgc, argv);
-  punitama::QtPlatform platform;
-  punitama::QtTraceReadBack readBack(platform);
+  const auto app = punitama::qt::MakeApplication(qtArgc, argv);
+  punitama::qt::QtPlatform platform;
+  punitama::qt::QtTraceReadBack readBack(platform);
   const int status = punitama::RunTestBuild(platform, *options, trace, &readBack);
   if (trace != nullptr) std::fclose(trace);
   return status;

@@ -105,7 +105,7 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
   bool iconDue = false, unloaded = false, ended = false, hatchDue = false, shown = false;
   long raisedAt = 0;
   std::string lastCaption = Caption(0), lastIcon = "emblem";
-  std::string label2, label3, tooltip;
+  std::string label2, label3, tooltip, previous;
   // Start-up, in its one order, before any event.
   std::vector<std::string> expected = {"create", "seed", "width 0", "height 0", "top -5000", "left -5000",
                                        "timer", "show"};
@@ -135,6 +135,9 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       }
       continue;
     }
+    // The line before, but for what the window read back.
+    const std::string lastOp = previous;
+    previous = l.what;
     if (ended && l.what != "exit") Error(i, "after the end: " + full);
     if (!expected.empty()) {
       // A start-up step names its operation; its number may vary.
@@ -176,7 +179,7 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       const int type = words.size() == 3 && words[1] == "request" ? std::atoi(words[2].c_str()) : 0;
       if (type < 1 || type > 4) Error(i, "a request of no type: " + full);
       if (pet.RequestType != 0) Error(i, "a request raised while one runs");
-      if (i == 0 || trace[i - 1].what != "icon") Error(i, "a request raised outside a tick");
+      if (lastOp != "icon") Error(i, "a request raised outside a tick");
       if (pet.RequestCount >= punitama::kRequestsBeforeHatch) Error(i, "an eleventh request");
       pet.RequestType = static_cast<std::int16_t>(type);
       ++pet.RequestCount;
@@ -202,7 +205,7 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       ++boxes;
       if (boxes > 1) Error(i, "a second hatch box");
       if (!hatchDue) Error(i, "a hatch before the egg was due");
-      if (i == 0 || trace[i - 1].what != "icon") Error(i, "a hatch outside a tick");
+      if (lastOp != "icon") Error(i, "a hatch outside a tick");
       const std::vector<std::string> words = Words(l.rest);
       if (words.size() == 2 && words[0] == "score" && std::atoi(words[1].c_str()) != pet.CareScore)
         Error(i, "the score at the hatch is " + words[1] + ", the keys made it " + std::to_string(pet.CareScore));

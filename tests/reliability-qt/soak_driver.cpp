@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
   if (!options->tracePath.empty() && (trace = std::fopen(options->tracePath.c_str(), "we")) == nullptr) Usage();
 
   int qtArgc = 1;
-  const auto app = punitama::MakeApplication(qtArgc, argv);
-  punitama::QtPlatform qt;
-  punitama::QtTraceReadBack readBack(qt);
-  SoakPlatform soak(qt, lastTick, neverHatch);
+  const auto app = punitama::qt::MakeApplication(qtArgc, argv);
+  punitama::qt::QtPlatform desktop;
+  punitama::qt::QtTraceReadBack readBack(desktop);
+  SoakPlatform soak(desktop, lastTick, neverHatch);
   const int status =
       punitama::RunTestBuild(soak, *options, trace, &readBack, [&](PetState& pet) { soak.Watch(pet); });
   if (trace != nullptr) std::fclose(trace);

@@ -25,7 +25,7 @@
 #include "ui/main_form.h"
 #include "ui/qt/tanjyou_form.h"
 
-namespace punitama {
+namespace punitama::qt {
 
 namespace {
 
@@ -351,4 +351,4 @@ void QtPlatform::FlushToServer() {
   if (xcb_connection_t* connection = XcbConnection()) xcb_flush(connection);
 }
 
-}  // namespace punitama
+}  // namespace punitama::qt

@@ -20,7 +20,7 @@
 class QKeyEvent;
 class QWidget;
 
-namespace punitama {
+namespace punitama::qt {
 
 class MainFormWindow;
 class TanjyouForm;
@@ -110,4 +110,4 @@ class QtPlatform final : public QObject, public Platform {
   std::unique_ptr<TanjyouForm> birthWindow_;
 };
 
-}  // namespace punitama
+}  // namespace punitama::qt

@@ -5,7 +5,7 @@
 
 #include "ui/qt/tanjyou_form.h"
 
-namespace punitama {
+namespace punitama::qt {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::string QtTraceReadBack::BirthToolTip() {
   return form != nullptr ? form->Image1().toolTip().toStdString() : std::string();
 }
 
-}  // namespace punitama
+}  // namespace punitama::qt

@@ -9,7 +9,7 @@
 #include "ui/qt/qt_platform.h"
 #include "ui/trace_platform.h"
 
-namespace punitama {
+namespace punitama::qt {
 
 class QtTraceReadBack final : public TraceReadBack {
  public:
@@ -26,4 +26,4 @@ class QtTraceReadBack final : public TraceReadBack {
   const QtPlatform& platform_;
 };
 
-}  // namespace punitama
+}  // namespace punitama::qt
