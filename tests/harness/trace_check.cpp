@@ -149,6 +149,7 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       if (l.what == "label3") label3 = l.rest;
       if (l.what == "tooltip") tooltip = l.rest;
       if (l.what == "show") shown = true;
+      if (l.what == "end") ended = true;
       continue;
     }
     if (l.what == "tick") {
