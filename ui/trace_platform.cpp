@@ -14,7 +14,8 @@ TracePlatform::TracePlatform(Platform& inner, std::FILE* out, TraceReadBack* rea
 
 void TracePlatform::Line(std::string_view text) {
   const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+          .count();
   const std::string line = std::to_string(ms) + ' ' + std::string(text) + '\n';
   std::fwrite(line.data(), 1, line.size(), out_);
   std::fflush(out_);
@@ -121,7 +122,8 @@ void TracePlatform::EndProgram() {
 
 void TracePlatform::PlayWave(std::u16string& fileName) {
   std::string line = "cue " + ToUtf8(fileName);
-  if (pet_ != nullptr && fileName == kCueRequestRaised) line += " request " + std::to_string(pet_->RequestType);
+  if (pet_ != nullptr && fileName == kCueRequestRaised)
+    line += " request " + std::to_string(pet_->RequestType);
   Line(line);
   inner_.PlayWave(fileName);
 }

@@ -23,9 +23,9 @@
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
+#include "support/best_command.h"
 #include "ui/form_design.h"
 #include "ui/hatch.h"
-#include "support/best_command.h"
 #include "ui/utf8.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
@@ -251,7 +251,8 @@ void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest)
       // icon K, then: read icon egg<K> egg<K> (the big icon, the small one)
       frames.push_back(std::stoi(words[1]));
       const std::string egg = "egg" + words[1];
-      const std::vector<std::string> read = i + 1 < trace.size() ? Words(trace[i + 1]) : std::vector<std::string>{};
+      const std::vector<std::string> read =
+          i + 1 < trace.size() ? Words(trace[i + 1]) : std::vector<std::string>{};
       if (read.size() != 4 || read[0] != "read" || read[2] != egg || read[3] != egg) everyTickSame = false;
     }
     if (StartsWith(trace[i], "cue ptsound1.wav request ")) {
@@ -656,8 +657,8 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
       tickAfterUnload = true;
     }
   }
-  const std::vector<std::string> expected = {"box-open", "box-closed", "cue",        "unload",
-                                             "birth-load", "picture",  "birth-shown"};
+  const std::vector<std::string> expected = {"box-open",   "box-closed", "cue",        "unload",
+                                             "birth-load", "picture",    "birth-shown"};
   Check(steps == expected, "the hatch runs once, in order: box, cue 2, unload, load, picture, show");
   Check(!tickAfterUnload, "no tick reaches mainForm after it is unloaded");
   CheckTraceFrames(trace, true);

@@ -80,7 +80,6 @@ void Error(std::size_t at, const std::string& what) {
   if (++errors <= 20) std::fprintf(stderr, "trace line %zu: %s\n", at + 1, what.c_str());
 }
 
-
 struct GameLimits {
   bool wantHatch = false;
   bool neverHatch = false;
@@ -107,8 +106,8 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
   std::string lastCaption = Caption(0), lastIcon = "emblem";
   std::string label2, label3, tooltip, previous;
   // Start-up, in its one order, before any event.
-  std::vector<std::string> expected = {"create", "seed", "width 0", "height 0", "top -5000", "left -5000",
-                                       "timer", "show"};
+  std::vector<std::string> expected = {"create",    "seed",       "width 0", "height 0",
+                                       "top -5000", "left -5000", "timer",   "show"};
   for (std::size_t i = 0; i < trace.size(); ++i) {
     const Line& l = trace[i];
     const std::string full = l.what + (l.rest.empty() ? "" : " " + l.rest);
@@ -118,7 +117,8 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       const std::string what = words.empty() ? "" : words[0];
       const std::string value = l.rest.size() > what.size() ? l.rest.substr(what.size() + 1) : "";
       if (what == "caption") {
-        if (value != lastCaption) Error(i, "the window's caption is '" + value + "', not '" + lastCaption + "'");
+        if (value != lastCaption)
+          Error(i, "the window's caption is '" + value + "', not '" + lastCaption + "'");
       } else if (what == "icon") {
         if (words.size() < 2) Error(i, "no icon read");
         for (std::size_t w = 1; w < words.size(); ++w)
@@ -129,7 +129,8 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
           Error(i, "mainForm is not off-screen: " + value);
       } else if (what == "label2" || what == "label3" || what == "tooltip") {
         const std::string& set = what == "label2" ? label2 : what == "label3" ? label3 : tooltip;
-        if (value != set) Error(i, "the birth window shows '" + value + "' for " + what + ", not '" + set + "'");
+        if (value != set)
+          Error(i, "the birth window shows '" + value + "' for " + what + ", not '" + set + "'");
       } else if (what != "label1") {
         Error(i, "unexpected: " + full);
       }
@@ -172,7 +173,8 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       // The tick's own step of the egg: the running request ages, and lapses.
       if (pet.RequestType > 0 && ++pet.RequestTicks > punitama::kRequestLifetime) {
         pet.RequestTicks = 0, pet.RequestType = 0, ++lapsed;
-        if (ticks - raisedAt != punitama::kRequestLifetime + 1) Error(i, "a request lapsed at the wrong tick");
+        if (ticks - raisedAt != punitama::kRequestLifetime + 1)
+          Error(i, "a request lapsed at the wrong tick");
       }
       hatchDue = pet.RequestType == 0 && pet.RequestCount >= punitama::kRequestsBeforeHatch;
     } else if (l.what == "cue" && l.rest.rfind("ptsound1.wav", 0) == 0) {
@@ -209,7 +211,8 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       if (lastOp != "icon") Error(i, "a hatch outside a tick");
       const std::vector<std::string> words = Words(l.rest);
       if (words.size() == 2 && words[0] == "score" && std::atoi(words[1].c_str()) != pet.CareScore)
-        Error(i, "the score at the hatch is " + words[1] + ", the keys made it " + std::to_string(pet.CareScore));
+        Error(i, "the score at the hatch is " + words[1] + ", the keys made it " +
+                     std::to_string(pet.CareScore));
     } else if (l.what == "box-closed") {
       const punitama::HatchOutcome& outcome = punitama::ChooseHatchOutcome(pet.CareScore);
       const auto points = punitama::CheckedAdd(punitama::CheckedMul(5, outcome.Index), 5);
@@ -356,11 +359,12 @@ int Heard(const std::vector<Line>& trace, const char* recording, long cutMs) {
       ++t;
     } else if (!mayBeLost) {
       Error(c, "cue " + std::to_string(calls[c].cue) + " at " + std::to_string(calls[c].ms) +
-                   " ms not heard (next heard: " + (t < tones.size() ? std::to_string(tones[t].cue) : "none") +
-                   ")");
+                   " ms not heard (next heard: " +
+                   (t < tones.size() ? std::to_string(tones[t].cue) : "none") + ")");
     }
   }
-  if (t != tones.size()) Error(calls.size(), std::to_string(tones.size() - t) + " tones heard beyond the calls");
+  if (t != tones.size())
+    Error(calls.size(), std::to_string(tones.size() - t) + " tones heard beyond the calls");
   std::printf("calls=%zu tones=%zu cut_short=%ld\n", calls.size(), tones.size(), cutShort);
   return errors == 0 ? 0 : 1;
 }

@@ -25,7 +25,9 @@ class DummyReadBack final : public TraceReadBack {
  public:
   explicit DummyReadBack(const DummyPlatform& desktop) : desktop_(desktop) {}
   std::string MainCaption() override { return ToUtf8(desktop_.caption); }
-  std::string MainIcons() override { return desktop_.icon < 0 ? "emblem" : "egg" + std::to_string(desktop_.icon); }
+  std::string MainIcons() override {
+    return desktop_.icon < 0 ? "emblem" : "egg" + std::to_string(desktop_.icon);
+  }
   std::string MainPlace() override { return "-433 -433 -333 -333"; }
   std::string BirthLabelText(BirthLabel label) override {
     return ToUtf8(label == BirthLabel::Label2 ? desktop_.birthLabel2 : desktop_.birthLabel3);
@@ -112,7 +114,9 @@ TEST(TraceCheck, EachFaultInARealTraceFails) {
   const std::vector<Fault> faults = {
       {"start-up out of order", [](auto& l) { std::swap(l[Find(l, " timer ")], l[Find(l, " show")]); }},
       {"the emblem missing at creation",
-       [](auto& l) { l[Find(l, "read icon emblem")] = Replace(l[Find(l, "read icon emblem")], "emblem", "egg0"); }},
+       [](auto& l) {
+         l[Find(l, "read icon emblem")] = Replace(l[Find(l, "read icon emblem")], "emblem", "egg0");
+       }},
       {"the wrong frame's phase",
        [](auto& l) {
          const std::size_t at = Find(l, " icon 1");
@@ -121,7 +125,8 @@ TEST(TraceCheck, EachFaultInARealTraceFails) {
        }},
       {"the window shows another frame",
        [](auto& l) { l[Find(l, "read icon egg1")] = Replace(l[Find(l, "read icon egg1")], "egg1", "egg0"); }},
-      {"a select without its cue", [](auto& l) { l.erase(l.begin() + static_cast<long>(Find(l, " cue ptsound4"))); }},
+      {"a select without its cue",
+       [](auto& l) { l.erase(l.begin() + static_cast<long>(Find(l, " cue ptsound4"))); }},
       {"the wrong caption after a select",
        [](auto& l) { l[Find(l, " caption ：")] = Replace(l[Find(l, " caption ：")], "：", "【"); }},
       {"a request of another colour",
@@ -130,10 +135,12 @@ TEST(TraceCheck, EachFaultInARealTraceFails) {
          const char type = l[at].back();
          l[at].back() = type == '1' ? '2' : '1';
        }},
-      {"a score at the hatch the keys did not make",
-       [](auto& l) { l[Find(l, "box-open score ")] += "1"; }},
+      {"a score at the hatch the keys did not make", [](auto& l) { l[Find(l, "box-open score ")] += "1"; }},
       {"another creature", [](auto& l) { l[Find(l, " picture ")] += "1"; }},
-      {"a second hatch box", [](auto& l) { l.insert(l.begin() + static_cast<long>(Find(l, " box-closed")), l[Find(l, " box-open")]); }},
+      {"a second hatch box",
+       [](auto& l) {
+         l.insert(l.begin() + static_cast<long>(Find(l, " box-closed")), l[Find(l, " box-open")]);
+       }},
       {"the unload missing", [](auto& l) { l.erase(l.begin() + static_cast<long>(Find(l, " unload"))); }},
       {"a tick after the unload",
        [](auto& l) { l.insert(l.begin() + static_cast<long>(Find(l, " birth-shown")) + 1, "0 tick 99999"); }},

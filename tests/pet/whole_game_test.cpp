@@ -69,7 +69,8 @@ TEST(WholeGame, TheBestCommandTableHoldsTheHighestCellOfEachRequest) {
       ScoreCommand(pet);
       if (pet.CareScore > bestGain) bestGain = pet.CareScore;
     }
-    PetState chosen{.RequestType = type, .CommandIndex = testing::kBestCommand[static_cast<std::size_t>(type)]};
+    PetState chosen{.RequestType = type,
+                    .CommandIndex = testing::kBestCommand[static_cast<std::size_t>(type)]};
     ScoreCommand(chosen);
     EXPECT_EQ(chosen.CareScore, bestGain) << "request type " << type;
   }

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   const auto options = punitama::ParseTestBuildOptions(args);
   if (!options || lastTick < 0) Usage();
   std::FILE* trace = nullptr;
-  if (!options->tracePath.empty() && (trace = std::fopen(options->tracePath.c_str(), "we")) == nullptr) Usage();
+  if (!options->tracePath.empty() && (trace = std::fopen(options->tracePath.c_str(), "we")) == nullptr)
+    Usage();
 
   int qtArgc = 1;
   const auto app = punitama::qt::MakeApplication(qtArgc, argv);

@@ -100,9 +100,9 @@ int SoakPlatform::RunEventLoop() {
           static_cast<double>(now.QuadPart - started.QuadPart) / static_cast<double>(frequency.QuadPart);
       WriteLine(report_, "census " + std::to_string(tick) + " " +
                              punitama::reliability::TakeGuiCensus().Line() + " seconds " +
-                             std::to_string(seconds) + " requests " + std::to_string(requests_) + " selects " +
-                             std::to_string(selects_) + " enters " + std::to_string(enters_) + " hatches " +
-                             std::to_string(hatches_));
+                             std::to_string(seconds) + " requests " + std::to_string(requests_) +
+                             " selects " + std::to_string(selects_) + " enters " + std::to_string(enters_) +
+                             " hatches " + std::to_string(hatches_));
     }
   }
   WriteLine(report_, "ended");

@@ -42,10 +42,9 @@ TEST(RunGame, EventsReachMainFormAndTheBirthWindowEndsTheGame) {
   options.tickMs = 20;
   RunGame(platform, options);
   const std::vector<std::string> afterStartUp(platform.calls.begin() + 6, platform.calls.end());
-  EXPECT_THAT(afterStartUp,
-              ElementsAre("StartTimer1(20)", "ShowMainForm()", "RunEventLoop()", "SetMainIcon(0)",
-                          "SetMainIcon(1)", "PlayWave(ptsound4.wav)", "SetMainCaption(：あたためる)",
-                          "EndProgram()"));
+  EXPECT_THAT(afterStartUp, ElementsAre("StartTimer1(20)", "ShowMainForm()", "RunEventLoop()",
+                                        "SetMainIcon(0)", "SetMainIcon(1)", "PlayWave(ptsound4.wav)",
+                                        "SetMainCaption(：あたためる)", "EndProgram()"));
 }
 
 TEST(RunGame, SessionEndingEndsTheProgram) {
@@ -111,7 +110,9 @@ TEST(TracePlatform, WritesEveryOperationAndEventInOrderAndPassesThemOn) {
 class EchoReadBack final : public TraceReadBack {
  public:
   explicit EchoReadBack(const DummyPlatform& desktop) : desktop_(desktop) {}
-  std::string MainIcons() override { return desktop_.icon < 0 ? "emblem" : "egg" + std::to_string(desktop_.icon); }
+  std::string MainIcons() override {
+    return desktop_.icon < 0 ? "emblem" : "egg" + std::to_string(desktop_.icon);
+  }
 
  private:
   const DummyPlatform& desktop_;
@@ -139,8 +140,8 @@ TEST(TracePlatform, AddsWhatTheDesktopReadsBackAndTheRequestAndScore) {
     lines.push_back(line.substr(line.find(' ') + 1, line.size() - line.find(' ') - 2));
   }
   std::fclose(file);
-  EXPECT_THAT(lines, ElementsAre("cue ptsound1.wav request 3", "icon 6", "read icon egg6", "box-open score 12",
-                                 "box-closed"));
+  EXPECT_THAT(lines, ElementsAre("cue ptsound1.wav request 3", "icon 6", "read icon egg6",
+                                 "box-open score 12", "box-closed"));
 }
 
 TEST(TestBuildOptions, TakesSeedTickAndTraceAndRefusesTheRest) {
@@ -156,7 +157,7 @@ TEST(TestBuildOptions, TakesSeedTickAndTraceAndRefusesTheRest) {
   EXPECT_EQ(none->tickMs, 1000);
   EXPECT_TRUE(none->tracePath.empty());
   const std::vector<std::vector<std::string>> refused = {
-      {"--seed"}, {"--seed", "x"}, {"--seed", "-1"}, {"--tick-ms", "0"}, {"--tick-ms", "10ms"},
+      {"--seed"},      {"--seed", "x"},  {"--seed", "-1"}, {"--tick-ms", "0"}, {"--tick-ms", "10ms"},
       {"--trace", ""}, {"--speed", "2"}, {"game"}};
   for (const auto& args : refused) EXPECT_FALSE(parse(args)) << ::testing::PrintToString(args);
 }

@@ -303,9 +303,7 @@ void QtPlatform::EndProgram() {
   ::_exit(0);
 }
 
-void QtPlatform::PlayWave(std::u16string& fileName) {
-  SE_WAV::PlayWave(fileName);
-}
+void QtPlatform::PlayWave(std::u16string& fileName) { SE_WAV::PlayWave(fileName); }
 
 void QtPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
   // No parent: a box owned by the off-screen window would open off-screen too.
@@ -330,9 +328,7 @@ void QtPlatform::SetBirthLabelText(BirthLabel label, std::u16string_view text) {
   target.setText(FromU16(text));
 }
 
-void QtPlatform::SetBirthPicture(int outcomeIndex) {
-  birthWindow_->ShowEgg(outcomeIndex);
-}
+void QtPlatform::SetBirthPicture(int outcomeIndex) { birthWindow_->ShowEgg(outcomeIndex); }
 
 void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
   birthWindow_->Image1().setToolTip(FromU16(text));

@@ -199,9 +199,9 @@ BirthWindow::BirthWindow(void* instance, void* icon, std::function<void()> query
   SendMessageW(parts.label2, WM_SETFONT, reinterpret_cast<WPARAM>(parts.label2Font), FALSE);
   SendMessageW(parts.label3, WM_SETFONT, reinterpret_cast<WPARAM>(parts.label3Font), FALSE);
 
-  parts.toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parts.form,
-                                  nullptr, module, nullptr);
+  parts.toolTip =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parts.form, nullptr, module, nullptr);
 }
 
 BirthWindow::~BirthWindow() = default;
