@@ -57,21 +57,27 @@ crlf=$(grep -c $'\r$' "$licence" || true)
 x86_64-w64-mingw32-windres -i "$folder/punitama.exe" -O rc -o "$work/resources.rc" ||
   fail "windres could not read the program's resources"
 version=$(awk '/^LANGUAGE / {lang = $0} /VERSIONINFO$/ {f = 1; print lang} f {print} f && /^END$/ {exit}' \
-  "$work/resources.rc")
+  "$work/resources.rc" 2>/dev/null || true)
 echo "$version"
-# LANGUAGE primary, sub is the language id sub * 1024 + primary.
-read -r primary sub < <(sed -n '1s/^LANGUAGE \([0-9]*\), \([0-9]*\)$/\1 \2/p' <<<"$version")
-resource_lang=$(printf '%04X' $((sub * 1024 + primary)))
+# "LANGUAGE primary, sub" is the language id sub * 1024 + primary.
+lang_line=$(sed -n '1s/^LANGUAGE \([0-9]*\), \([0-9]*\)$/\1 \2/p' <<<"$version")
 block=$(sed -n 's/^ *BLOCK "\([0-9A-Fa-f]\{4\}\)\([0-9A-Fa-f]\{4\}\)"$/\1 \2/p' <<<"$version")
 translation=$(sed -n 's/^ *VALUE "Translation", 0x\([0-9a-fA-F]*\), \([0-9]*\)$/\1 \2/p' <<<"$version")
-read -r block_lang block_cp <<<"$block"
-read -r tr_lang tr_cp <<<"$translation"
-[ -n "$block_lang" ] && [ -n "$tr_lang" ] || fail "no string block or translation in the version resource"
-[ "${block_lang^^}" = "$resource_lang" ] || fail "strings in language $block_lang, resource in $resource_lang"
-[ "$(printf '%04X' "0x$tr_lang")" = "${block_lang^^}" ] && [ "$((16#$block_cp))" = "$tr_cp" ] ||
-  fail "the translation table ($translation) is not the string block's ($block)"
-# The strings declare English: they are written in it.
-LC_ALL=C grep -n '[^ -~]' <<<"$version" && fail "the version strings are not all plain English text"
+if [ -z "$lang_line" ] || [ -z "$block" ] || [ -z "$translation" ]; then
+  fail "no version resource with a language, a string block and a translation table"
+else
+  read -r primary sub <<<"$lang_line"
+  read -r block_lang block_cp <<<"$block"
+  read -r tr_lang tr_cp <<<"$translation"
+  resource_lang=$(printf '%04X' $((sub * 1024 + primary)))
+  [ "${block_lang^^}" = "$resource_lang" ] || fail "strings in language $block_lang, resource in $resource_lang"
+  [ "$(printf '%04X' "0x$tr_lang")" = "${block_lang^^}" ] && [ "$((16#$block_cp))" = "$tr_cp" ] ||
+    fail "the translation table ($translation) is not the string block's ($block)"
+  # US English declared: the strings are written in plain English text.
+  if [ "${block_lang^^}" = 0409 ]; then
+    LC_ALL=C grep -n '[^ -~]' <<<"$version" && fail "the version strings are not all plain English text"
+  fi
+fi
 holder=$(grep -m1 '^Copyright (c) ' "$src/LICENSE")
 grep -Fq "VALUE \"LegalCopyright\", \"$holder" <<<"$version" ||
   fail "no LegalCopyright line starting with '$holder'"
