@@ -20,10 +20,12 @@ desktop_start "$build/bench-wineprefix"
 work=$desktop_tmp
 cd "$repo_desktop/assets/sounds"
 
-median() { sort -n | awk '{v[n++]=$1} END{if(n==0){print "nan"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
+median() { sort -n | awk '$1 == "-" { none = 1 } {v[n++]=$1} END{if(none){print "-"} else if(n==0){print "nan"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
 # One line a figure, in the Linux half's layout: name, game, floor, ratio.
+# A figure that could not be taken is "-", printed as n/a.
 row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" \
-  'BEGIN { printf "%-28s game %10.3f %-3s floor %10.3f %-3s ratio %.2f\n", n, g, u, f, u, (f > 0 ? g / f : 0) }'; }
+  'BEGIN { if (g == "-" || f == "-") { printf "%-28s n/a: a program did not come up\n", n; exit }
+           printf "%-28s game %10.3f %-3s floor %10.3f %-3s ratio %.2f\n", n, g, u, f, u, (f > 0 ? g / f : 0) }'; }
 
 # Unix pid of a program of our own prefix, by its file name; of several (a
 # process still starting or ending), the one holding the most memory.
@@ -61,8 +63,14 @@ measure_ticks() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
   rm -f "$out"
   desktop_run 90 "$(winpath "$probe")" ticks "$(winpath "$out")" 1000 10 "$(winpath "$exe")" "$@" &
   runner=$!
-  await_line "$out" '^ticking' 40
-  pid=$(pid_of "$(basename "$exe")")
+  pid=""
+  await_line "$out" '^ticking' 40 && pid=$(pid_of "$(basename "$exe")")
+  if [ -z "$pid" ]; then
+    echo "bench: $name did not come up" >&2
+    wait "$runner" || true
+    echo "- -"
+    return
+  fi
   before=$(cpu_ms "$pid")
   await_line "$out" '^ticked' 60
   after=$(cpu_ms "$pid")
@@ -91,19 +99,28 @@ measure() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
   rm -f "$out"
   desktop_run 60 "$(winpath "$probe")" hold "$(winpath "$out")" 4500 "$(winpath "$exe")" --tick-ms 50 "$@" &
   local runner=$!
-  await_ready "$out"
-  sleep 3.1
-  local pid rss
-  pid=$(pid_of "$(basename "$exe")")
+  local pid="" rss
+  await_ready "$out" && sleep 3.1 && pid=$(pid_of "$(basename "$exe")")
+  if [ -z "$pid" ]; then
+    echo "bench: $name did not come up" >&2
+    wait "$runner" || true
+    echo "- -"
+    return
+  fi
   rss=$(rss_kb "$pid")
   wait "$runner" || true
   out=$work/cpu-$name.txt
   rm -f "$out"
   desktop_run 60 "$(winpath "$probe")" hold "$(winpath "$out")" 12500 "$(winpath "$exe")" --tick-ms 10 "$@" &
   runner=$!
-  await_ready "$out"
-  sleep 1
-  pid=$(pid_of "$(basename "$exe")")
+  pid=""
+  await_ready "$out" && sleep 1 && pid=$(pid_of "$(basename "$exe")")
+  if [ -z "$pid" ]; then
+    echo "bench: $name did not come up" >&2
+    wait "$runner" || true
+    echo "$rss -"
+    return
+  fi
   local before after
   before=$(cpu_ms "$pid")
   sleep 10
