@@ -24,6 +24,7 @@
 #include "ui/hatch.h"
 #include "ui/main_form.h"
 #include "ui/qt/tanjyou_form.h"
+#include "ui/qt/x_desktop.h"
 
 namespace punitama {
 
@@ -118,6 +119,14 @@ class MainFormWindow final : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     event->accept();
     platform_.MainFormClosed();
+  }
+
+  // mainForm has no minimise box, yet window managers and taskbars iconify it
+  // anyway (a click on the active window's button does), and an iconified
+  // window gets no keys: bring it straight back, active.
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) x11::Activate(*this);
   }
 
  private:
