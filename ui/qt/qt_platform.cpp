@@ -62,10 +62,14 @@ std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode) {
 constexpr std::uint32_t kFunctionMove = 0x4;
 constexpr std::uint32_t kFunctionClose = 0x20;
 
+constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
+constexpr std::uint32_t kDecorNone = 0;
+
 // Qt offers moving, resizing, minimising and maximising to the window manager
-// with every title bar; these hints allow only the given functions. The
-// window manager reads them when the window maps.
-void LimitWindowFunctions(QWidget& window, std::uint32_t functions) {
+// with every title bar; these hints allow only the given functions and
+// decorations. The window manager reads them when the window maps.
+void LimitWindowFunctions(QWidget& window, std::uint32_t functions,
+                          std::uint32_t decorations = kDecorBorderTitleMenu) {
   xcb_connection_t* connection = XcbConnection();
   if (connection == nullptr) return;
   constexpr std::string_view kName = "_MOTIF_WM_HINTS";
@@ -74,9 +78,7 @@ void LimitWindowFunctions(QWidget& window, std::uint32_t functions) {
       nullptr);
   if (atom == nullptr) return;
   constexpr std::uint32_t kFunctionsAndDecorations = 0x1 | 0x2;
-  constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
-  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, functions, kDecorBorderTitleMenu, 0,
-                                              0};
+  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, functions, decorations, 0, 0};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       atom->atom, atom->atom, 32, hints.size(), hints.data());
   free(atom);  // NOLINT: xcb replies come from malloc
@@ -203,7 +205,11 @@ void QtPlatform::CreateMainForm() {
 void QtPlatform::StartTimer() { timer1_.start(); }
 
 void QtPlatform::ShowMainForm() {
-  LimitWindowFunctions(*mainWindow_, kFunctionClose);
+  // Some window managers pull every window fully onto the screen, wherever
+  // Load moved it: with no frame and an empty shape nothing of it shows
+  // there, and its taskbar button stays.
+  LimitWindowFunctions(*mainWindow_, kFunctionClose, kDecorNone);
+  x11::ClearShape(*mainWindow_);
   mainWindow_->show();
   FlushToServer();
 }
