@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -347,8 +348,11 @@ void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
 }
 
 void QtPlatform::ShowBirthWindow() {
-  birthWindow_->CentreOnScreen();
   LimitWindowFunctions(*birthWindow_, kFunctionMove | kFunctionClose);
+  // The frame is the window manager's; ask it how big it will be, so the
+  // whole window, not only its client area, lands in the middle.
+  constexpr auto kFrameWait = std::chrono::milliseconds(500);
+  birthWindow_->CentreOnScreen(x11::FrameExtents(*birthWindow_, kFrameWait).value_or(QMargins()));
   birthWindow_->show();
   birthWindow_->raise();
   birthWindow_->activateWindow();
