@@ -275,6 +275,90 @@ void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest)
   }
 }
 
+// --- clicks on the taskbar button ---
+
+// Wine's taskbar gives each window's button the window's handle as its id.
+HWND TaskbarButtonOf(HWND window) {
+  HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (tray == nullptr) return nullptr;
+  struct Search {
+    HWND window;
+    HWND button = nullptr;
+  } search{window};
+  EnumChildWindows(
+      tray,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (static_cast<UINT>(GetDlgCtrlID(child)) == static_cast<UINT>(reinterpret_cast<UINT_PTR>(s->window)) &&
+            IsWindowVisible(child)) {
+          s->button = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.button;
+}
+
+// A left click at a point of the screen, through the mouse as a player's is.
+void ClickAt(POINT point) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  std::array<INPUT, 3> inputs{};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((point.x * 65535 + width / 2) / (width - 1));
+    input.mi.dy = static_cast<LONG>((point.y * 65535 + height / 2) / (height - 1));
+  }
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The command whose caption the window shows, 0 for the title.
+std::int16_t ShownCommand(HWND window) {
+  for (std::int16_t k = 0; k <= 5; ++k) {
+    if (TextOf(window) == Wide(CommandCaption(k))) return k;
+  }
+  return -1;
+}
+
+// One, two and three clicks on the game's button, and the ways around the
+// taskbar that minimise a window: after each the game is still the active
+// window and a Z still steps the caption.
+void CheckNeverMinimised(HWND window) {
+  HWND button = TaskbarButtonOf(window);
+  if (!Check(button != nullptr, "the game has a button on Wine's taskbar")) return;
+  RECT rect{};
+  GetWindowRect(button, &rect);
+  const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  auto zStillSteps = [&](const std::string& what) {
+    // Time for a minimise, and for the undoing of one, to happen.
+    std::this_thread::sleep_for(300ms);
+    const bool active = GetForegroundWindow() == window && IsIconic(window) == FALSE;
+    const std::int16_t before = ShownCommand(window);
+    SendKey('Z', false);
+    SendKey('Z', true);
+    const std::wstring expected = Wide(CommandCaption(static_cast<std::int16_t>(before < 0 ? 0 : (before + 1) % 6)));
+    WaitFor([&] { return TextOf(window) == expected; }, 2s);
+    Check(active && before >= 0 && TextOf(window) == expected,
+          what + ": the game stays active (" + (active ? "yes" : "no") + ") and Z -> " + Utf8(TextOf(window)));
+  };
+  Activate(window);
+  for (int clicks = 1; clicks <= 3; ++clicks) {
+    for (int i = 0; i < clicks; ++i) {
+      ClickAt(centre);
+      std::this_thread::sleep_for(600ms);
+    }
+    zStillSteps(std::to_string(clicks) + " click(s) on its taskbar button");
+  }
+  PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  zStillSteps("Minimize from the system menu");
+  ShowWindow(window, SW_MINIMIZE);
+  zStillSteps("ShowWindow(SW_MINIMIZE) from another program");
+}
+
 // --- keys on the taskbar window ---
 
 struct KeyCase {
@@ -359,6 +443,8 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
   if (std::FILE* marker = _wfopen(ready.c_str(), L"w")) std::fclose(marker);
   Check(WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15s),
         "taskbar screenshot taken");
+
+  CheckNeverMinimised(window);
 
   Activate(window);
   Press({VK_ESCAPE});
