@@ -626,6 +626,49 @@ void CheckBirthShot(const Shot& shot, int outcome) {
 enum class Play { Best, None };
 enum class Close { WmClose, AltF4, EndSession };
 
+// Each of the twenty comments, set into the game's own Label3 and drawn there
+// with its font, ends inside the label: the label and the window are made
+// taller for the check, so whatever would be cut off shows below the
+// label's real bottom edge.
+void CheckEveryCommentFits(HWND birth) {
+  HWND label = GetDlgItem(birth, win32::kLabel3Id);
+  RECT inside{};
+  GetClientRect(label, &inside);
+  RECT outer{};
+  GetWindowRect(label, &outer);
+  RECT window{};
+  GetWindowRect(birth, &window);
+  const std::wstring shown = TextOf(label);
+  const int extra = 2 * inside.bottom;
+  constexpr UINT kResize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(birth, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + extra, kResize);
+  SetWindowPos(label, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + extra, kResize);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  for (const HatchOutcome& outcome : HatchOutcomes()) {
+    SetWindowTextW(label, Wide(outcome.Comment).c_str());
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    std::this_thread::sleep_for(50ms);
+    const Shot shot = ShootClient(label);
+    int lowest = -1;
+    int rightmost = -1;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        if (shot.At(x, y) == background) continue;
+        lowest = std::max(lowest, y);
+        rightmost = std::max(rightmost, x);
+      }
+    }
+    Check(lowest >= 0 && lowest < inside.bottom && rightmost < inside.right,
+          "outcome " + std::to_string(outcome.Index) + "'s comment fits Label3: text down to row " +
+              std::to_string(lowest) + " of " + std::to_string(inside.bottom) + ", right to column " +
+              std::to_string(rightmost) + " of " + std::to_string(inside.right));
+  }
+  SetWindowTextW(label, shown.c_str());
+  SetWindowPos(label, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, kResize);
+  SetWindowPos(birth, nullptr, 0, 0, window.right - window.left, window.bottom - window.top, kResize);
+}
+
 void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, const std::wstring& bmpPath,
               Play play, Close close, const std::string& name) {
   Say("--- whole game: " + name);
@@ -752,6 +795,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
   const Shot shot = ShootClient(birth);
   SaveBmp(shot, bmpPath);
   CheckBirthShot(shot, outcome.Index);
+  if (close == Close::WmClose) CheckEveryCommentFits(birth);
 
   switch (close) {
     case Close::WmClose:

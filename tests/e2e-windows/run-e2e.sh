@@ -15,7 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$here/../../tools/wine-prefix.sh"
+"$here/../harness/wine-prefix.sh" "$WINEPREFIX"
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
