@@ -1,10 +1,12 @@
+// punitama: the egg on the taskbar. No command line, no settings.
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <cstdio>
 
-#include "app/qt/start.h"
+#include "ui/game.h"
+#include "ui/qt/qt_platform.h"
 
 namespace {
 
@@ -26,7 +28,9 @@ int main(int argc, char** argv) {
     std::fputs("punitama: cannot open the X display; the game needs an X11 desktop with a taskbar\n", stderr);
     return 1;
   }
+  const auto app = punitama::qt::MakeApplication(argc, argv);
   // Desktops that match windows to .desktop entries by this name show its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("punitama"));
-  return punitama::RunGame(argc, argv, {});
+  punitama::qt::QtPlatform platform;
+  return punitama::RunGame(platform);
 }

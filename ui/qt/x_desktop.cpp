@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-namespace punitama::x11 {
+namespace punitama::qt::x11 {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::millise
   }
 }
 
-}  // namespace punitama::x11
+}  // namespace punitama::qt::x11

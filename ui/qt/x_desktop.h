@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace punitama::x11 {
+namespace punitama::qt::x11 {
 
 // Empties the window's shape, for drawing and for clicks alike: wherever the
 // window manager places it, nothing of it shows, while it keeps its taskbar
@@ -24,4 +24,4 @@ void Activate(const QWidget& window);
 // nothing if it does not say so within the wait.
 std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait);
 
-}  // namespace punitama::x11
+}  // namespace punitama::qt::x11
