@@ -7,12 +7,13 @@
 # both icons; Esc at the end gives exit 0 and no Wine process is left.
 set -euo pipefail
 build=$(realpath "$1")
-. "$(dirname "$0")/../../tools/bench/win32/desktop.sh"
-desktop_start "$build/reliability-win32/prefix-flood"
-trace=$desktop_tmp/trace.txt
-out=$desktop_tmp/probe.txt
-desktop_run 200 "$(winpath "$build/tools/bench/win32/probe.exe")" flood "$(winpath "$out")" 10000 11 \
-  "$(winpath "$build/app/win32/punitama-testbuild.exe")" --seed 5 --tick-ms 100 --trace "$(winpath "$trace")" || true
+. "$(dirname "$0")/common.sh"
+harness_x
+harness_wine
+trace=$harness_tmp/trace.txt
+out=$harness_tmp/probe.txt
+harness_wine_desktop 200 "$(harness_winpath "$build/tests/harness/probe.exe")" flood "$(harness_winpath "$out")" 10000 11 \
+  "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 5 --tick-ms 100 --trace "$(harness_winpath "$trace")" || true
 timeout 30 wineserver -w || true
 # The trace is written in text mode: CRLF line ends.
 [ -f "$trace" ] && sed -i 's/\r$//' "$trace"
@@ -30,4 +31,4 @@ awk '$1=="tick" {
        ticks++ }
      $1=="caption" { captions++ }
      END { printf "%d ticks, %d captions set\n", ticks, captions; exit bad || ticks < 20 }' "$trace" || fail=1
-desktop_finish "$fail" "$build" "${2:-}"
+reliability_finish "$fail" "$build" "${2:-}"
