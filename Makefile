@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets. `make run` plays the game, `make test`
 # runs every test; both install what is missing first.
-.PHONY: all setup linux asan windows run test test-linux test-asan test-windows bench package art contact-sheet clean
+.PHONY: all setup linux asan windows run test test-linux test-asan test-windows bench package screenshots art contact-sheet clean
 
 all: linux windows
 
@@ -46,6 +46,13 @@ package: linux windows
 	@cpack --config build/windows/CPackConfig.cmake -B build/packages
 	@rm -rf build/packages/_CPack_Packages
 	@ls -l build/packages
+
+# The README's pictures in docs/, cut from the screenshots of the desktop tests
+# that take them; run it again when the art or the desktops change.
+screenshots: linux windows
+	@ctest --preset linux -R '^e2e_linux_(taskbar|hatch)$$'
+	@ctest --preset windows -R '^win32_e2e_keys$$'
+	@tools/screenshots.sh artifacts docs
 
 # The shipped icons and pictures, made from the XPM sources in assets/src.
 art: setup

@@ -53,9 +53,10 @@ void StartPet(PetState& pet) {
   pet.RequestCount = 0;
 }
 
-void StepCommand(PetState& pet) {
+std::int16_t StepCommand(PetState& pet) {
   pet.CommandIndex = CheckedAdd(pet.CommandIndex, 1);
   if (pet.CommandIndex > kLastCommand) pet.CommandIndex = 0;
+  return pet.CommandIndex;
 }
 
 void ScoreCommand(PetState& pet) {

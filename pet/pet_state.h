@@ -54,7 +54,8 @@ inline constexpr std::int16_t kRequestsBeforeHatch = 10;
 std::u16string_view CommandCaption(std::int16_t commandIndex);
 
 void StartPet(PetState& pet);
-void StepCommand(PetState& pet);
+// Selects the next row of the command table; returns the new CommandIndex.
+std::int16_t StepCommand(PetState& pet);
 void ScoreCommand(PetState& pet);
 TickEvent TickEgg(PetState& pet, RandomSource& random);
 

@@ -4,7 +4,7 @@
 
 #include "pet/checked_int16.h"
 #include "pet/hatch_outcome.h"
-#include "ui/main_form.h"
+#include "ui/cues.h"
 
 namespace punitama {
 

@@ -1,8 +1,7 @@
 #include "ui/main_form.h"
 
-#include <string>
-
 #include "pet/checked_int16.h"
+#include "ui/cues.h"
 #include "ui/hatch.h"
 
 namespace punitama {
@@ -10,11 +9,6 @@ namespace punitama {
 int EggFrameIndex(std::int16_t requestType, std::int16_t iconPhase) {
   const std::int16_t large = CheckedMul(2, requestType);
   return iconPhase != 0 ? large : CheckedAdd(large, 1);
-}
-
-void PlayCue(Platform& platform, std::u16string_view fileName) {
-  std::u16string name(fileName);
-  platform.PlayWave(name);
 }
 
 void MainForm::Load() {
@@ -47,9 +41,9 @@ void MainForm::KeyDown(std::int16_t keyCode) {
 }
 
 void MainForm::SelectCommand() {
-  StepCommand(pet_);
+  const std::int16_t command = StepCommand(pet_);
   PlayCue(platform_, kCueCommandSelected);
-  platform_.SetMainCaption(CommandCaption(pet_.CommandIndex));
+  platform_.SetMainCaption(CommandCaption(command));
 }
 
 void MainForm::EnterCommand() {

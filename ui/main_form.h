@@ -26,19 +26,9 @@ inline constexpr int kTimerIntervalMs = 1000;
 // Load moves the window this far above and left of the screen's corner.
 inline constexpr int kOffScreenTwips = -5000;
 
-// The sound cues, by the file names the callers hand to PlayWave.
-inline constexpr std::u16string_view kCueRequestRaised = u"ptsound1.wav";
-inline constexpr std::u16string_view kCueHatch = u"ptsound2.wav";
-inline constexpr std::u16string_view kCueCommandEntered = u"ptsound3.wav";
-inline constexpr std::u16string_view kCueCommandSelected = u"ptsound4.wav";
-
 // Frame of EggIcon to show for a request type, given the blink flag after it
 // has flipped: the large frame while IconPhase is non-zero, the small one at 0.
 int EggFrameIndex(std::int16_t requestType, std::int16_t iconPhase);
-
-// Copies the constant name into a temporary and hands that to PlayWave, so
-// the constant itself is never passed by reference.
-void PlayCue(Platform& platform, std::u16string_view fileName);
 
 class MainForm {
  public:

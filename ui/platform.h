@@ -12,9 +12,32 @@ namespace punitama {
 // The birth window's text controls that the hatch fills in.
 enum class BirthLabel : std::uint8_t { Label1 = 1, Label2 = 2, Label3 = 3 };
 
+// What the desktop delivers to the game, one event at a time on the UI thread.
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  // Timer1 fired.
+  virtual void Timer() = 0;
+  // A key went down on mainForm: its Windows virtual-key code.
+  virtual void KeyDown(std::int16_t keyCode) = 0;
+  // TanjyouForm is about to close, for whatever reason.
+  virtual void TanjyouFormQueryUnload() = 0;
+  // The session or a signal ends the program while mainForm is still there.
+  virtual void SessionEnding() = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
+
+  // --- start-up, in this order ---
+  // Creates mainForm hidden, with the title caption and the emblem icon; from
+  // now on the desktop's events go to `events`.
+  virtual void CreateMainForm(FormEvents& events) = 0;
+  virtual void StartTimer1(int intervalMs) = 0;
+  virtual void ShowMainForm() = 0;
+  // Runs the event loop until the program ends that way; the exit status.
+  virtual int RunEventLoop() = 0;
 
   // The seed for the run's random generator, read from the clock.
   virtual std::uint64_t ClockSeed() = 0;

@@ -3,58 +3,34 @@
 //
 //   punitama-testbuild [--seed N] [--tick-ms MS] [--trace FILE]
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "app/qt/start.h"
-
-namespace {
-
-int traceFd = -1;
-const auto startTime = std::chrono::steady_clock::now();
-
-// One line per event, written at once: EndProgram leaves by _exit.
-void WriteTrace(std::string_view line) {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTime)
-          .count();
-  std::string text = std::to_string(ms) + ' ' + std::string(line) + '\n';
-  [[maybe_unused]] const ssize_t written = ::write(traceFd, text.data(), text.size());
-}
-
-[[noreturn]] void Usage() {
-  std::fputs("usage: punitama-testbuild [--seed N] [--tick-ms MS] [--trace FILE]\n", stderr);
-  std::exit(2);
-}
-
-}  // namespace
+#include "ui/qt/qt_platform.h"
+#include "ui/qt/qt_trace.h"
+#include "ui/test_build.h"
 
 int main(int argc, char** argv) {
-  punitama::QtPlatformOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (i + 1 >= argc) Usage();
-    const char* value = argv[++i];
-    if (arg == "--seed") {
-      options.seed = std::strtoull(value, nullptr, 10);
-    } else if (arg == "--tick-ms") {
-      options.tickMs = std::atoi(value);
-      if (options.tickMs <= 0) Usage();
-    } else if (arg == "--trace") {
-      traceFd = ::open(value, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-      if (traceFd < 0) Usage();
-      options.trace = WriteTrace;
-    } else {
-      Usage();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const auto options = punitama::ParseTestBuildOptions(args);
+  if (!options) {
+    std::fputs("usage: punitama-testbuild [--seed N] [--tick-ms MS] [--trace FILE]\n", stderr);
+    return 2;
+  }
+  std::FILE* trace = nullptr;
+  if (!options->tracePath.empty()) {
+    trace = std::fopen(options->tracePath.c_str(), "we");
+    if (trace == nullptr) {
+      std::perror(options->tracePath.c_str());
+      return 2;
     }
   }
   int qtArgc = 1;
-  return punitama::RunGame(qtArgc, argv, std::move(options));
+  const auto app = punitama::qt::MakeApplication(qtArgc, argv);
+  punitama::qt::QtPlatform platform;
+  punitama::qt::QtTraceReadBack readBack(platform);
+  const int status = punitama::RunTestBuild(platform, *options, trace, &readBack);
+  if (trace != nullptr) std::fclose(trace);
+  return status;
 }

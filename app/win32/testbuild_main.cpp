@@ -8,51 +8,36 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "pet/pet_state.h"
-#include "pet/random_source.h"
-#include "trace_platform.h"
-#include "ui/main_form.h"
+#include "ui/test_build.h"
+#include "ui/utf8.h"
 #include "ui/win32/win32_platform.h"
+#include "ui/win32/win32_trace.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  std::optional<std::uint64_t> seed;
-  unsigned tickMs = punitama::kTimerIntervalMs;
-  std::wstring tracePath = L"NUL";
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::wstring option = argv[i];
-    const wchar_t* value = argv[i + 1];
-    if (option == L"--seed") {
-      seed = std::wcstoull(value, nullptr, 10);
-    } else if (option == L"--tick-ms") {
-      tickMs = static_cast<unsigned>(std::wcstoul(value, nullptr, 10));
-    } else if (option == L"--trace") {
-      tracePath = value;
-    }
+  std::vector<std::string> args;
+  std::vector<std::wstring> wideArgs;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring_view arg = argv[i];
+    wideArgs.emplace_back(arg);
+    args.push_back(punitama::ToUtf8(std::u16string(arg.begin(), arg.end())));
   }
   LocalFree(argv);
-  std::FILE* trace = _wfopen(tracePath.c_str(), L"wb");
-  if (trace == nullptr) return 2;
+  const auto options = punitama::ParseTestBuildOptions(args);
+  if (!options) return 2;
+  std::FILE* trace = nullptr;
+  for (std::size_t i = 0; i + 1 < wideArgs.size(); i += 2) {
+    // The path as given, wide: the UTF-8 copy would go through the ANSI code page.
+    if (wideArgs[i] == L"--trace" && (trace = _wfopen(wideArgs[i + 1].c_str(), L"wb")) == nullptr) return 2;
+  }
 
-  punitama::PetState pet;
-  punitama::RandomGenerator random;
-  punitama::win32::Win32Platform real(instance);
-  punitama::win32::TracePlatform platform(real, pet, trace, seed);
-  punitama::MainForm form(pet, random, platform);
-  real.Attach(form, platform);
-  real.CreateMainForm();
-  platform.Line("created caption-icon " +
-                punitama::win32::RecogniseIcon(reinterpret_cast<void*>(
-                    SendMessageW(static_cast<HWND>(real.MainWindowHandle()), WM_GETICON, ICON_BIG, 0))));
-  form.Load();
-  real.StartTimer1(tickMs);
-  real.ShowMainForm();
-  const int status = real.RunMessageLoop();
-  platform.Line("exit " + std::to_string(status));
-  std::fclose(trace);
+  punitama::win32::Win32Platform platform(instance);
+  punitama::win32::Win32TraceReadBack readBack(platform);
+  const int status = punitama::RunTestBuild(platform, *options, trace, &readBack);
+  if (trace != nullptr) std::fclose(trace);
   return status;
 }

@@ -217,6 +217,10 @@ class Trace:
     def events(self, name):
         return [(int(l[0]), l[2] if len(l) > 2 else "") for l in self.lines() if l[1] == name]
 
+    def cues(self):
+        """(ms, file name) of every cue started; a request's cue also names its type."""
+        return [(ms, rest.split(" ")[0]) for ms, rest in self.events("cue")]
+
 
 class Icons:
     """The eleven icons as drawn in the sources, to tell frames apart."""

@@ -16,14 +16,14 @@
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
+#include "support/best_command.h"
+#include "ui/utf8.h"
 
 namespace {
 
 using punitama::PetState;
 using punitama::TickEvent;
-
-// The command (its CommandIndex) that scores best for each request type.
-constexpr std::int16_t kBestCommand[] = {0, 2, 4, 2, 1};
+using punitama::testing::kBestCommand;
 
 struct Plan {
   std::uint64_t seed = 0;
@@ -60,23 +60,6 @@ Plan Simulate(std::uint64_t seed) {
   return plan;
 }
 
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +82,6 @@ int main(int argc, char** argv) {
   std::printf("\nanswers");
   for (const std::int16_t type : best.types) std::printf(" %d", kBestCommand[type]);
   std::printf("\nscore %d\noutcome %d\nname %s\npoints %d\n", best.score, outcome.Index,
-              Utf8(outcome.CreatureName).c_str(), outcome.Points);
+              punitama::ToUtf8(outcome.CreatureName).c_str(), outcome.Points);
   return 0;
 }

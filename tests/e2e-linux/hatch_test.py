@@ -32,7 +32,7 @@ def play_to_the_hatch(desktop, plan, trace):
     while not trace.events("box-open"):
         check(time.monotonic() < deadline, "no hatch within 60 s")
         check(game.poll() is None, "the game ended before the hatch")
-        raised = [c for c in trace.events("cue") if c[1] == "ptsound1.wav"]
+        raised = [c for c in trace.cues() if c[1] == "ptsound1.wav"]
         if len(raised) > answered:
             answered += 1
             if answered % 2 == 1:
@@ -103,7 +103,7 @@ def test_whole_game_closed_with_the_close_box(desktop):
     wait_for("the taskbar button to go", lambda: window not in desktop.client_list(), timeout=3)
     check(not desktop.exists(window), "mainForm still exists")
     check(len(trace.events("box-open")) == 1, "%d hatch boxes" % len(trace.events("box-open")))
-    cues = [c for _, c in trace.events("cue")]
+    cues = [c for _, c in trace.cues()]
     check(cues[-1] == "ptsound2.wav" and cues.count("ptsound2.wav") == 1, "hatch cue: %r" % cues[-3:])
     birth = check_birth_window(desktop, plan, trace, game)
     check(birth in desktop.client_list(), "the birth window has no taskbar button")

@@ -101,7 +101,7 @@ def test_request_colour_on_the_tick_after_it_was_raised(desktop):
     game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", "500",
                                "--trace", trace.path])
     window = desktop.window_of(game)
-    raised = wait_for("the first request", lambda: trace.events("cue"), timeout=6)
+    raised = wait_for("the first request", lambda: trace.cues(), timeout=6)
     check(raised[0][1] == "ptsound1.wav", "first cue is %r" % raised[0][1])
     # The raising tick still shows an idle frame...
     idle = icons.which(desktop.icon(window))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What the .deb holds: exactly the program, its cues, its desktop entry and
-# icons; the dependencies it declares; an entry that validates; icons that are
-# the emblem enlarged pixel for pixel.
+# What the .deb holds: exactly the program, its cues, its desktop entry,
+# icons, manual, metadata and papers; the dependencies it declares; an entry
+# that validates; icons that are the emblem enlarged pixel for pixel; the
+# licence of LICENSE in Debian's copyright format.
 #   deb_contents.sh PACKAGE_DIR SOURCE_DIR
 set -euo pipefail
 deb=$(ls "$1"/punitama_*.deb)
@@ -12,17 +13,21 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 hicolor=./usr/share/icons/hicolor
-expected="./usr/bin/punitama
+expected="./usr/games/punitama
 ./usr/share/applications/punitama.desktop
+./usr/share/doc/punitama/changelog.gz
+./usr/share/doc/punitama/copyright
+./usr/share/games/punitama/ptsound1.wav
+./usr/share/games/punitama/ptsound2.wav
+./usr/share/games/punitama/ptsound3.wav
+./usr/share/games/punitama/ptsound4.wav
 $hicolor/128x128/apps/punitama.png
 $hicolor/256x256/apps/punitama.png
 $hicolor/32x32/apps/punitama.png
 $hicolor/64x64/apps/punitama.png
-./usr/share/punitama/ptsound1.wav
-./usr/share/punitama/ptsound2.wav
-./usr/share/punitama/ptsound3.wav
-./usr/share/punitama/ptsound4.wav"
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+./usr/share/man/man6/punitama.6.gz
+./usr/share/metainfo/punitama.metainfo.xml"
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "files in the package:"$'\n'"$files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -36,18 +41,18 @@ done
 dpkg-deb -x "$deb" "$work/root"
 entry=$work/root/usr/share/applications/punitama.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
-for line in 'Name=ぷにたま' 'Name[ja]=ぷにたま' 'Name[en]=Punitama' 'Icon=punitama' 'Exec=punitama' \
-            'Path=/usr/share/punitama' 'Type=Application' 'StartupWMClass=punitama'; do
+for line in 'Name=ぷにたま' 'Name[ja]=ぷにたま' 'Name[en]=Punitama' 'Icon=punitama' 'Exec=/usr/games/punitama' \
+            'Path=/usr/share/games/punitama' 'Type=Application' 'StartupWMClass=punitama'; do
   grep -Fxq "$line" "$entry" || fail "the entry has no line $line"
 done
 grep -Eq '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"
 grep -Eq '^Comment=.+' "$entry" || fail "the entry has no Comment"
 
 for n in 1 2 3 4; do
-  cmp -s "$src/assets/sounds/ptsound$n.wav" "$work/root/usr/share/punitama/ptsound$n.wav" ||
+  cmp -s "$src/assets/sounds/ptsound$n.wav" "$work/root/usr/share/games/punitama/ptsound$n.wav" ||
     fail "ptsound$n.wav differs from the one in assets/sounds"
 done
-file "$work/root/usr/bin/punitama" | grep -q ', stripped' || fail "the program is not stripped"
+file "$work/root/usr/games/punitama" | grep -q ', stripped' || fail "the program is not stripped"
 
 # The 32x32 icon is the emblem; each larger one is it with every pixel a
 # uniform square block.
@@ -67,5 +72,32 @@ for size in 32 64 128 256; do
   d=$(differs "$work/up.png" "$png")
   [ "$d" = 0 ] || fail "${size}x${size} is not made of uniform blocks ($d pixels off)"
 done
+# The copyright file: Debian's format 1.0, every file under the licence of
+# LICENSE, word for word, held by the holder LICENSE names.
+copyright=$work/root/usr/share/doc/punitama/copyright
+[ "$(head -1 "$copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
+  fail "the copyright file is not in the machine-readable format 1.0"
+holder=$(sed -n 's/^Copyright (c) //p' "$src/LICENSE")
+[ -n "$holder" ] || fail "LICENSE names no copyright holder"
+grep -Fxq "Copyright: $holder" "$copyright" || fail "the copyright file does not name $holder"
+awk '/^Files: \*$/ {f = 1; next} f && /^License:/ {print; exit}' "$copyright" | grep -Fxq 'License: Expat' ||
+  fail "the files are not under the MIT (Expat) licence"
+# The stand-alone paragraph holds the text; the Files paragraph only names it.
+awk 'prev == "" && /^License: Expat$/ {f = 1} {prev = $0} f && /^ / {sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next}
+     f && !/^License:/ {exit}' \
+  "$copyright" >"$work/licence.deb"
+sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE" >"$work/licence.src"
+diff "$work/licence.src" "$work/licence.deb" || fail "the Expat text differs from LICENSE"
+
+# The papers and metadata name the version being packaged.
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$work/root/usr/share/doc/punitama/changelog.gz" | head -1 | grep -Fq "punitama ($version) " ||
+  fail "the changelog's latest entry is not version $version"
+grep -Fq "<release version=\"$version\"" "$work/root/usr/share/metainfo/punitama.metainfo.xml" ||
+  fail "the metadata lists no release $version"
+for text in "$entry" "$copyright" "$work/root/usr/share/metainfo/punitama.metainfo.xml"; do
+  grep -H '@[A-Z_]*@' "$text" && fail "$(basename "$text") still holds a placeholder"
+done
+
 [ $status = 0 ] && echo "package contents ok: $(basename "$deb")"
 exit $status

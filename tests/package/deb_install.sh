@@ -42,6 +42,13 @@ entry=/usr/share/applications/punitama.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 path=$(sed -n 's/^Path=//p' "$entry")
 echo "entry: Exec=$exec_line Path=$path"
+# man finds the page by the program's name (unless dpkg is told to leave
+# manual pages out, as in slimmed-down images).
+if grep -rqs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.cfg.d; then
+  echo "note: dpkg leaves manual pages out on this machine"
+else
+  [ "$(man -w punitama 2>/dev/null)" = /usr/share/man/man6/punitama.6.gz ] || fail "man -w punitama: $(man -w punitama 2>&1)"
+fi
 
 harness_x || { fail "no X server"; exit 1; }
 harness_wm openbox || { fail "no desktop"; exit 1; }
@@ -50,7 +57,7 @@ heard=$harness_tmp/heard.raw
 harness_record "$heard" || { fail "no recording"; exit 1; }
 
 # As a launcher does: in the entry's folder, with the session's PATH.
-(cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin $exec_line >"$harness_tmp/game.log" 2>&1) &
+(cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games $exec_line >"$harness_tmp/game.log" 2>&1) &
 game=$!
 wid=""
 for _ in $(seq 100); do
@@ -100,7 +107,8 @@ awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard fr
 "${apt[@]}" purge punitama >"$harness_tmp/apt.log" 2>&1 || { cat "$harness_tmp/apt.log"; fail "apt-get purge"; }
 installed=no
 dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed' && fail "dpkg still lists punitama"
-for gone in /usr/bin/punitama "$entry" /usr/share/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png; do
+for gone in /usr/games/punitama "$entry" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \
+            /usr/share/man/man6/punitama.6.gz /usr/share/metainfo/punitama.metainfo.xml /usr/share/doc/punitama; do
   [ ! -e "$gone" ] || fail "$gone is left after purge"
 done
 [ $status = 0 ] && echo "installed, played and removed: $(basename "$deb")"

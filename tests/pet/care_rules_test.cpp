@@ -58,7 +58,8 @@ TEST(CareRules, StepCommandCyclesThroughAllCommandsBackToNone) {
   PetState pet{.RequestType = 3, .CommandIndex = 0, .RequestTicks = 7, .CareScore = 0, .RequestCount = 1};
   const std::int16_t expected[] = {1, 2, 3, 4, 5, 0, 1};
   for (std::int16_t want : expected) {
-    StepCommand(pet);
+    const std::int16_t returned = StepCommand(pet);
+    EXPECT_EQ(returned, want);
     EXPECT_EQ(pet.CommandIndex, want);
   }
   EXPECT_EQ(pet.RequestType, 3);

@@ -7,6 +7,7 @@
 
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"
+#include "support/best_command.h"
 #include "support/pet_invariants.h"
 
 namespace punitama {
@@ -60,10 +61,24 @@ TEST(WholeGame, ScriptedPlayersAlwaysSeeTenRequestsBeforeTheHatch) {
   }
 }
 
+TEST(WholeGame, TheBestCommandTableHoldsTheHighestCellOfEachRequest) {
+  for (std::int16_t type = 1; type <= 4; ++type) {
+    std::int16_t bestGain = -100;
+    for (std::int16_t command = 1; command <= kLastCommand; ++command) {
+      PetState pet{.RequestType = type, .CommandIndex = command};
+      ScoreCommand(pet);
+      if (pet.CareScore > bestGain) bestGain = pet.CareScore;
+    }
+    PetState chosen{.RequestType = type,
+                    .CommandIndex = testing::kBestCommand[static_cast<std::size_t>(type)]};
+    ScoreCommand(chosen);
+    EXPECT_EQ(chosen.CareScore, bestGain) << "request type " << type;
+  }
+}
+
 TEST(WholeGame, BestCareReachesTheChickAndNeglectTheBlob) {
   // A player who always answers with the best command for the request type:
   // +10 for types 1, 2 and 4, +5 (Water) for type 3, which has no +10 cell.
-  const std::int16_t bestCommand[] = {0, 2, 4, 2, 1};  // by RequestType
   const std::int16_t bestGain[] = {0, 10, 10, 5, 10};
   int expected = 0;
   RandomGenerator dice(99);
@@ -75,7 +90,7 @@ TEST(WholeGame, BestCareReachesTheChickAndNeglectTheBlob) {
   while (TickEgg(best, dice) != TickEvent::HatchDue) {
     if (best.RequestType > 0) {
       expected += bestGain[best.RequestType];
-      best.CommandIndex = bestCommand[best.RequestType];
+      best.CommandIndex = testing::kBestCommand[best.RequestType];
       ScoreCommand(best);
     }
   }

@@ -15,7 +15,7 @@
 #include "ui/qt/qt_platform.h"
 #include "ui/qt/tanjyou_form.h"
 
-using punitama::TanjyouForm;
+using punitama::qt::TanjyouForm;
 
 namespace {
 
@@ -73,7 +73,7 @@ class QtLayerTest : public QObject {
     QFETCH(bool, keypad);
     QFETCH(KeySyms, keySyms);
     QFETCH(int, expected);
-    QCOMPARE(int(punitama::VirtualKeyFromQt(qtKey, keypad, keySyms)), expected);
+    QCOMPARE(int(punitama::qt::VirtualKeyFromQt(qtKey, keypad, keySyms)), expected);
   }
 
   // The keypad's own keysyms never stand for a main-row digit.
@@ -85,7 +85,7 @@ class QtLayerTest : public QObject {
 
   void KeypadKeySymsAreNotDigits() {
     QFETCH(KeySyms, keySyms);
-    QCOMPARE(int(punitama::VirtualKeyFromQt(Qt::Key_End, false, keySyms)), 0);
+    QCOMPARE(int(punitama::qt::VirtualKeyFromQt(Qt::Key_End, false, keySyms)), 0);
   }
 
   void CloseKey_data() {
@@ -104,7 +104,7 @@ class QtLayerTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(bool, closes);
     const QKeyEvent event(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(punitama::IsCloseKey(event), closes);
+    QCOMPARE(punitama::qt::IsCloseKey(event), closes);
   }
 
   void OffScreen_data() {
@@ -128,7 +128,7 @@ class QtLayerTest : public QObject {
     QFETCH(QList<QRect>, screens);
     QFETCH(QRect, expected);
     const std::vector<QRect> list(screens.begin(), screens.end());
-    const QRect place = punitama::OffScreenPlace(asked, list);
+    const QRect place = punitama::qt::OffScreenPlace(asked, list);
     QCOMPARE(place, expected);
     for (const QRect& screen : list) QVERIFY(!screen.intersects(place));
   }

@@ -4,28 +4,67 @@
 // as the run lasts. However it ends (those ticks, Esc, closing a window) it
 // leaves through main, so that LeakSanitizer gets to look.
 //
-//   punitama-soakbuild [--ticks N] [--seed N] [--tick-ms MS] [--trace FILE] [--never-hatch]
+//   punitama-soakbuild [--ticks N] [--never-hatch] [--seed N] [--tick-ms MS] [--trace FILE]
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QApplication>
-#include <chrono>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "pet/pet_state.h"
-#include "pet/random_source.h"
-#include "ui/main_form.h"
+#include "ui/forwarding_platform.h"
 #include "ui/qt/qt_platform.h"
+#include "ui/qt/qt_trace.h"
+#include "ui/test_build.h"
 
 namespace {
 
+using punitama::FormEvents;
+using punitama::PetState;
+
+// Counts the ticks as the desktop delivers them and ends the event loop after
+// the last one; ending the program leaves the loop too, not the process.
+class SoakPlatform final : public punitama::ForwardingPlatform {
+ public:
+  SoakPlatform(Platform& inner, long lastTick, bool neverHatch)
+      : ForwardingPlatform(inner), events_(*this), lastTick_(lastTick), neverHatch_(neverHatch) {}
+
+  void Watch(PetState& pet) { pet_ = &pet; }
+  void CreateMainForm(FormEvents& events) override {
+    events_.Forward(events);
+    inner_.CreateMainForm(events_);
+  }
+  void EndProgram() override { QCoreApplication::exit(0); }
+
+ private:
+  class Events final : public punitama::ForwardingEvents {
+   public:
+    explicit Events(SoakPlatform& soak) : soak_(soak) {}
+    void Timer() override {
+      if (soak_.lastTick_ > 0 && ticks_ >= soak_.lastTick_) return;
+      ++ticks_;
+      // A tenth request may be followed by an eleventh.
+      if (soak_.neverHatch_ && soak_.pet_->RequestCount >= punitama::kRequestsBeforeHatch)
+        soak_.pet_->RequestCount = 0;
+      ForwardingEvents::Timer();
+      if (ticks_ == soak_.lastTick_) QCoreApplication::exit(0);
+    }
+
+   private:
+    SoakPlatform& soak_;
+    long ticks_ = 0;
+  };
+
+  Events events_;
+  long lastTick_;
+  bool neverHatch_;
+  PetState* pet_ = nullptr;
+};
+
 [[noreturn]] void Usage() {
   std::fputs(
-      "usage: punitama-soakbuild [--ticks N] [--seed N] [--tick-ms MS] [--trace FILE] [--never-hatch]\n",
+      "usage: punitama-soakbuild [--ticks N] [--never-hatch] [--seed N] [--tick-ms MS] [--trace FILE]\n",
       stderr);
   std::exit(2);
 }
@@ -33,72 +72,33 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace punitama;
   long lastTick = 0;
-  int traceFd = -1;
   bool neverHatch = false;
-  QtPlatformOptions options;
-  options.seed = 1;
+  std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--never-hatch") {
       neverHatch = true;
-      continue;
-    }
-    if (i + 1 >= argc) Usage();
-    const char* value = argv[++i];
-    if (arg == "--ticks") {
-      lastTick = std::atol(value);
-    } else if (arg == "--seed") {
-      options.seed = std::strtoull(value, nullptr, 10);
-    } else if (arg == "--tick-ms") {
-      options.tickMs = std::atoi(value);
-    } else if (arg == "--trace") {
-      traceFd = ::open(value, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-      if (traceFd < 0) Usage();
+    } else if (arg == "--ticks" && i + 1 < argc) {
+      lastTick = std::atol(argv[++i]);
     } else {
-      Usage();
+      args.emplace_back(arg);
     }
   }
-  if (lastTick < 0 || options.tickMs < 0) Usage();
+  args.insert(args.begin(), {"--seed", "1"});
+  const auto options = punitama::ParseTestBuildOptions(args);
+  if (!options || lastTick < 0) Usage();
+  std::FILE* trace = nullptr;
+  if (!options->tracePath.empty() && (trace = std::fopen(options->tracePath.c_str(), "we")) == nullptr)
+    Usage();
 
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-
-  PetState pet;
-  RandomGenerator random;
-  const auto start = std::chrono::steady_clock::now();
-  long ticks = 0;
-  bool ended = false;
-  // The platform reports each tick before handing it to mainForm: the place
-  // to stop the run, and to let a tenth request be followed by an eleventh.
-  options.trace = [&](std::string_view line) {
-    if (ended) return;
-    if (line.starts_with("tick ")) {
-      if (++ticks > lastTick && lastTick > 0) {
-        ended = true;
-        QCoreApplication::exit(0);
-        return;
-      }
-      if (neverHatch && pet.RequestCount >= kRequestsBeforeHatch) pet.RequestCount = 0;
-    }
-    if (traceFd < 0) return;
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
-    const std::string text = std::to_string(ms) + ' ' + std::string(line) + '\n';
-    [[maybe_unused]] const ssize_t written = ::write(traceFd, text.data(), text.size());
-  };
-  options.endProgram = [] { QCoreApplication::exit(0); };
-  QtPlatform platform(std::move(options));
-  MainForm mainForm(pet, random, platform);
-  platform.CreateMainForm();
-  mainForm.Load();
-  platform.Attach(mainForm);
-  platform.StartTimer();
-  platform.ShowMainForm();
-  const int status = QApplication::exec();
-  if (traceFd >= 0) ::close(traceFd);
+  int qtArgc = 1;
+  const auto app = punitama::qt::MakeApplication(qtArgc, argv);
+  punitama::qt::QtPlatform desktop;
+  punitama::qt::QtTraceReadBack readBack(desktop);
+  SoakPlatform soak(desktop, lastTick, neverHatch);
+  const int status =
+      punitama::RunTestBuild(soak, *options, trace, &readBack, [&](PetState& pet) { soak.Watch(pet); });
+  if (trace != nullptr) std::fclose(trace);
   return status;
 }

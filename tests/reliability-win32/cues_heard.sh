@@ -25,16 +25,15 @@ out=$tmp/probe.txt
 sleep 1
 harness_record_stop
 timeout 30 wineserver -w || true
-# The trace is written in text mode: CRLF line ends.
-[ -f "$trace" ] && sed -i 's/\r$//' "$trace"
 cat "$out"
 "$track" --segments "$tmp/heard.raw" >"$tmp/segments.txt"
 collapse() { awk '$1!=last{print $1} {last=$1}'; }
-grep '^wave ' "$trace" | sed -E 's/^wave ptsound([1-4])\.wav.*/\1/' | collapse >"$tmp/called.txt"
+grep -E '^[0-9]+ cue ' "$trace" | sed -E 's/^[0-9]+ cue ptsound([1-4])\.wav.*/\1/' | collapse >"$tmp/called.txt"
 awk '{print $4}' "$tmp/segments.txt" | collapse >"$tmp/heard.txt"
-echo "cues started: $(grep -c '^wave ' "$trace"); stretches heard: $(wc -l <"$tmp/segments.txt")"
+echo "cues started: $(grep -cE '^[0-9]+ cue ' "$trace"); stretches heard: $(wc -l <"$tmp/segments.txt")"
 fail=0
 grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0"; fail=1; }
+"$build/../linux/tests/harness/trace_check" game "$trace" --hatch || fail=1
 # Heard in order: every stretch heard is the next cue started. A cue may go
 # unheard only when a later cue cut it off before Wine's sound path (about
 # 60 ms from call to sound) made it audible; never the hatch, never many.
@@ -54,7 +53,7 @@ awk 'NR==FNR {heard[h++]=$1; next}
        exit bad
      }' "$tmp/heard.txt" "$tmp/called.txt" || fail=1
 for n in 1 2 3 4; do
-  grep -q "^wave ptsound$n.wav" "$trace" || { echo "FAIL: cue $n never started"; fail=1; }
+  grep -qE "^[0-9]+ cue ptsound$n.wav" "$trace" || { echo "FAIL: cue $n never started"; fail=1; }
 done
 # The enter's tone (600 ms long) cut short by the next select.
 awk 'prev==3 && $4==4 && plen < 500 {cut++} {prev=$4; plen=$3}

@@ -39,21 +39,19 @@ out=$harness_tmp/probe.txt
    "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 3 --tick-ms 10 --trace "$(harness_winpath "$trace")") \
   >"$harness_tmp/printed.txt" 2>&1 || true
 timeout 30 wineserver -w || true
-# The trace is written in text mode: CRLF line ends.
-[ -f "$trace" ] && sed -i 's/\r$//' "$trace"
 cat "$out"
 fail=0
 grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0"; fail=1; }
 grep -qx 'boxes 1' "$out" || { echo "FAIL: not exactly one hatch box"; fail=1; }
 grep -qx 'mainform 0' "$out" || { echo "FAIL: mainForm still there at the birth window"; fail=1; }
-grep -q '^birth shown' "$trace" || { echo "FAIL: the birth window was not shown"; fail=1; }
-[ "$(grep -c '^wave ptsound2.wav' "$trace")" = 1 ] || { echo "FAIL: hatch cue not started once"; fail=1; }
-[ "$(grep -c '^wave ptsound1.wav' "$trace")" = 10 ] || { echo "FAIL: not ten requests"; fail=1; }
+# The game's rules from the trace, with the host checker of the Linux build:
+# ten requests, one hatch in its order with the hatch cue once, the birth window.
+"$build/../linux/tests/harness/trace_check" game "$trace" --hatch || fail=1
 if [ -s "$harness_tmp/printed.txt" ]; then echo "FAIL: printed:"; head -20 "$harness_tmp/printed.txt"; fail=1; fi
 # Nothing waits: the ticks keep their pace while the cues fail, and the birth
 # window follows the answered box (Wine takes about 2 s to build it, sound or no
 # sound, so the bound is loose).
-ticks=$(grep -c '^tick ' "$trace" || true)
+ticks=$(grep -c '^[0-9]* tick ' "$trace" || true)
 awk -v ms="$(awk '$1=="box"{print $2}' "$out")" -v n="$ticks" \
   'BEGIN{p=ms/n; printf "%d ticks to the box, %.1f ms a tick\n", n, p; exit !(p < 40)}' ||
   { echo "FAIL: ticks slowed down"; fail=1; }

@@ -18,58 +18,103 @@
 #include "gui_census.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
-#include "ui/main_form.h"
+#include "ui/cues.h"
+#include "ui/forwarding_platform.h"
+#include "ui/game.h"
 #include "ui/win32/win32_platform.h"
 
 namespace {
 
-using punitama::BirthLabel;
-using punitama::Platform;
+// The game's own virtual-key codes: the three select keys, then the three enter keys.
+constexpr WPARAM kKeys[] = {VK_NUMPAD1, 'Z', '1', VK_NUMPAD2, 'X', '2'};
 
-// The real desktop with a chosen seed and a count of the cues started.
-class SoakPlatform final : public Platform {
+void WriteLine(std::FILE* report, const std::string& text) {
+  std::fputs(text.c_str(), report);
+  std::fputc('\n', report);
+  std::fflush(report);
+}
+
+// The real desktop with a chosen seed, a count of the cues started, and an
+// event loop of its own that ticks as fast as the window takes it.
+class SoakPlatform final : public punitama::ForwardingPlatform {
  public:
-  SoakPlatform(punitama::win32::Win32Platform& real, std::uint64_t seed) : real_(real), seed_(seed) {}
+  SoakPlatform(punitama::win32::Win32Platform& real, std::FILE* report, long ticks, long warmup,
+               std::uint64_t seed)
+      : ForwardingPlatform(real), real_(real), report_(report), ticks_(ticks), warmup_(warmup), seed_(seed) {}
 
+  void Watch(punitama::PetState& pet) { pet_ = &pet; }
   std::uint64_t ClockSeed() override { return seed_; }
-  void SetMainCaption(std::u16string_view caption) override { real_.SetMainCaption(caption); }
-  void SetMainIcon(int eggIconIndex) override { real_.SetMainIcon(eggIconIndex); }
-  void SetMainWidthTwips(int twips) override { real_.SetMainWidthTwips(twips); }
-  void SetMainHeightTwips(int twips) override { real_.SetMainHeightTwips(twips); }
-  void SetMainTopTwips(int twips) override { real_.SetMainTopTwips(twips); }
-  void SetMainLeftTwips(int twips) override { real_.SetMainLeftTwips(twips); }
-  void UnloadMainForm() override { real_.UnloadMainForm(); }
-  void EndProgram() override { real_.EndProgram(); }
   void PlayWave(std::u16string& fileName) override {
-    if (fileName == punitama::kCueRequestRaised) ++requests;
-    if (fileName == punitama::kCueCommandSelected) ++selects;
-    if (fileName == punitama::kCueCommandEntered) ++enters;
-    if (fileName == punitama::kCueHatch) ++hatches;
-    real_.PlayWave(fileName);
+    if (fileName == punitama::kCueRequestRaised) ++requests_;
+    if (fileName == punitama::kCueCommandSelected) ++selects_;
+    if (fileName == punitama::kCueCommandEntered) ++enters_;
+    if (fileName == punitama::kCueHatch) ++hatches_;
+    inner_.PlayWave(fileName);
   }
-  void ShowMessageBox(std::u16string_view text, std::u16string_view title) override {
-    real_.ShowMessageBox(text, title);
-  }
-  void LoadBirthWindow() override { real_.LoadBirthWindow(); }
-  void SetBirthLabelText(BirthLabel label, std::u16string_view text) override {
-    real_.SetBirthLabelText(label, text);
-  }
-  void SetBirthPicture(int outcomeIndex) override { real_.SetBirthPicture(outcomeIndex); }
-  void SetBirthPictureToolTip(std::u16string_view text) override { real_.SetBirthPictureToolTip(text); }
-  void ShowBirthWindow() override { real_.ShowBirthWindow(); }
-
-  long requests = 0;
-  long selects = 0;
-  long enters = 0;
-  long hatches = 0;
+  int RunEventLoop() override;
 
  private:
   punitama::win32::Win32Platform& real_;
+  std::FILE* report_;
+  long ticks_;
+  long warmup_;
   std::uint64_t seed_;
+  punitama::PetState* pet_ = nullptr;
+  long requests_ = 0;
+  long selects_ = 0;
+  long enters_ = 0;
+  long hatches_ = 0;
 };
 
-// The game's own virtual-key codes: the three select keys, then the three enter keys.
-constexpr WPARAM kKeys[] = {VK_NUMPAD1, 'Z', '1', VK_NUMPAD2, 'X', '2'};
+int SoakPlatform::RunEventLoop() {
+  HWND window = static_cast<HWND>(real_.MainWindowHandle());
+  // The driver's own dice, apart from the egg's.
+  punitama::RandomGenerator keys(seed_ ^ 0x5eedU);
+  const LARGE_INTEGER started = [] {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now;
+  }();
+  MSG message;
+  for (long tick = 1; tick <= ticks_; ++tick) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        WriteLine(report_, "quit at " + std::to_string(tick));
+        return 3;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    SendMessageW(window, WM_TIMER, 1, 0);
+    // Never the tenth request's end: the egg stays an egg.
+    if (pet_->RequestCount >= punitama::kRequestsBeforeHatch - 1) pet_->RequestCount = 1;
+    // About one select every 8 ticks and one enter every 24.
+    const std::uint32_t dice = keys.NextBits();
+    if (dice % 8 == 0) PostMessageW(window, WM_KEYDOWN, kKeys[dice / 8 % 3], 0);
+    if (dice % 24 == 1) PostMessageW(window, WM_KEYDOWN, kKeys[3 + dice / 24 % 3], 0);
+    if (tick == warmup_ || (tick > warmup_ && tick % 5000 == 0) || tick == ticks_) {
+      LARGE_INTEGER now, frequency;
+      QueryPerformanceCounter(&now);
+      QueryPerformanceFrequency(&frequency);
+      const double seconds =
+          static_cast<double>(now.QuadPart - started.QuadPart) / static_cast<double>(frequency.QuadPart);
+      WriteLine(report_, "census " + std::to_string(tick) + " " +
+                             punitama::reliability::TakeGuiCensus().Line() + " seconds " +
+                             std::to_string(seconds) + " requests " + std::to_string(requests_) +
+                             " selects " + std::to_string(selects_) + " enters " + std::to_string(enters_) +
+                             " hatches " + std::to_string(hatches_));
+    }
+  }
+  WriteLine(report_, "ended");
+  std::fclose(report_);
+  // Esc through the message loop ends the game as a player would.
+  PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 4;
+}
 
 }  // namespace
 
@@ -83,66 +128,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::uint64_t seed = std::wcstoull(argv[4], nullptr, 10);
   LocalFree(argv);
   if (report == nullptr) return 2;
-  auto line = [report](const std::string& text) {
-    std::fputs(text.c_str(), report);
-    std::fputc('\n', report);
-    std::fflush(report);
-  };
 
-  punitama::PetState pet;
-  punitama::RandomGenerator random;
   punitama::win32::Win32Platform real(instance);
-  SoakPlatform platform(real, seed);
-  punitama::MainForm form(pet, random, platform);
-  real.Attach(form, platform);
-  real.CreateMainForm();
-  form.Load();
-  real.StartTimer1(punitama::kTimerIntervalMs);
-  real.ShowMainForm();
-  HWND window = static_cast<HWND>(real.MainWindowHandle());
-
-  // The driver's own dice, apart from the egg's.
-  punitama::RandomGenerator keys(seed ^ 0x5eedU);
-  const LARGE_INTEGER started = [] {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-  }();
-  MSG message;
-  for (long tick = 1; tick <= ticks; ++tick) {
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        line("quit at " + std::to_string(tick));
-        return 3;
-      }
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    SendMessageW(window, WM_TIMER, 1, 0);
-    // Never the tenth request's end: the egg stays an egg.
-    if (pet.RequestCount >= punitama::kRequestsBeforeHatch - 1) pet.RequestCount = 1;
-    // About one select every 8 ticks and one enter every 24.
-    const std::uint32_t dice = keys.NextBits();
-    if (dice % 8 == 0) PostMessageW(window, WM_KEYDOWN, kKeys[dice / 8 % 3], 0);
-    if (dice % 24 == 1) PostMessageW(window, WM_KEYDOWN, kKeys[3 + dice / 24 % 3], 0);
-    if (tick == warmup || (tick > warmup && tick % 5000 == 0) || tick == ticks) {
-      LARGE_INTEGER now, frequency;
-      QueryPerformanceCounter(&now);
-      QueryPerformanceFrequency(&frequency);
-      const double seconds = static_cast<double>(now.QuadPart - started.QuadPart) / static_cast<double>(frequency.QuadPart);
-      line("census " + std::to_string(tick) + " " + punitama::reliability::TakeGuiCensus().Line() + " seconds " +
-           std::to_string(seconds) + " requests " + std::to_string(platform.requests) + " selects " +
-           std::to_string(platform.selects) + " enters " + std::to_string(platform.enters) + " hatches " +
-           std::to_string(platform.hatches));
-    }
-  }
-  line("ended");
-  std::fclose(report);
-  // Esc through the message loop ends the game as a player would.
-  PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 4;
+  SoakPlatform platform(real, report, ticks, warmup, seed);
+  punitama::GameOptions options;
+  options.watchPet = [&](punitama::PetState& pet) { platform.Watch(pet); };
+  return punitama::RunGame(platform, options);
 }

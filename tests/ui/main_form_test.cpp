@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/scripted_random.h"
+#include "ui/cues.h"
 #include "ui/dummy/dummy_platform.h"
 
 namespace punitama {

@@ -1,31 +1,25 @@
 #include "ui/dummy/dummy_platform.h"
 
+#include "ui/utf8.h"
+
 namespace punitama {
 
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-      c = 0x10000 + ((c - 0xD800) << 10U) + (text[++i] - 0xDC00U);
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6U)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3FU)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12U)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6U) & 0x3FU)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3FU)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18U)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12U) & 0x3FU)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6U) & 0x3FU)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3FU)));
-    }
-  }
-  return out;
+void DummyPlatform::CreateMainForm(FormEvents& formEvents) {
+  calls.emplace_back("CreateMainForm()");
+  events = &formEvents;
+  caption = u"【ぷにたま】";
+}
+
+void DummyPlatform::StartTimer1(int intervalMs) {
+  calls.push_back("StartTimer1(" + std::to_string(intervalMs) + ")");
+}
+
+void DummyPlatform::ShowMainForm() { calls.emplace_back("ShowMainForm()"); }
+
+int DummyPlatform::RunEventLoop() {
+  calls.emplace_back("RunEventLoop()");
+  if (whileLoopRuns) whileLoopRuns(*events);
+  return loopStatus;
 }
 
 std::uint64_t DummyPlatform::ClockSeed() {

@@ -13,6 +13,10 @@ namespace punitama {
 
 class DummyPlatform : public Platform {
  public:
+  void CreateMainForm(FormEvents& formEvents) override;
+  void StartTimer1(int intervalMs) override;
+  void ShowMainForm() override;
+  int RunEventLoop() override;
   std::uint64_t ClockSeed() override;
   void SetMainCaption(std::u16string_view caption) override;
   void SetMainIcon(int eggIconIndex) override;
@@ -35,6 +39,11 @@ class DummyPlatform : public Platform {
   std::uint64_t seed = 42;
   // Runs inside ShowMessageBox, as if the box's modal loop delivered events.
   std::function<void()> whileMessageBoxOpen;
+  // Runs inside RunEventLoop with the events CreateMainForm was given: the
+  // player and the clock of a whole run.
+  std::function<void(FormEvents&)> whileLoopRuns;
+  int loopStatus = 0;
+  FormEvents* events = nullptr;
 
   // The state the calls have left behind.
   std::u16string caption;
@@ -50,7 +59,5 @@ class DummyPlatform : public Platform {
   int birthPicture = -1;
   std::u16string birthToolTip;
 };
-
-std::string ToUtf8(std::u16string_view text);
 
 }  // namespace punitama

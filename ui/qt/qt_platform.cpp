@@ -21,11 +21,11 @@
 #include "assets/qt/picture_set.h"
 #include "pet/random_source.h"
 #include "sound/se_wav.h"
-#include "ui/hatch.h"
+#include "ui/form_design.h"
 #include "ui/main_form.h"
 #include "ui/qt/tanjyou_form.h"
 
-namespace punitama {
+namespace punitama::qt {
 
 namespace {
 
@@ -152,8 +152,16 @@ QRect OffScreenPlace(QRect asked, std::span<const QRect> screens) {
           virtualScreen.top() - asked.height() - kOffScreenMargin, asked.width(), asked.height()};
 }
 
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+  // Wayland lets no program place its window or give it an icon of its own;
+  // XWayland does, so xcb it is unless the user chose otherwise.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  auto app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  return app;
+}
+
 QtPlatform::QtPlatform(QtPlatformOptions options) : options_(std::move(options)) {
-  timer1_.setInterval(options_.tickMs);
   timer1_.setTimerType(Qt::PreciseTimer);
   // Qt holds a timer back while its own timeout is still running, and the
   // hatch box runs inside a tick: handling the tick as a posted event leaves
@@ -177,7 +185,8 @@ QtPlatform::QtPlatform(QtPlatformOptions options) : options_(std::move(options))
 
 QtPlatform::~QtPlatform() = default;
 
-void QtPlatform::CreateMainForm() {
+void QtPlatform::CreateMainForm(FormEvents& events) {
+  events_ = &events;
   emblem_ = qt::EmblemIcon();
   for (int k = 0; k < static_cast<int>(eggIcons_.size()); ++k)
     eggIcons_[static_cast<std::size_t>(k)] = qt::EggIcon(k);
@@ -191,7 +200,10 @@ void QtPlatform::CreateMainForm() {
   SetMainCaption(CommandCaption(0));
 }
 
-void QtPlatform::StartTimer() { timer1_.start(); }
+void QtPlatform::StartTimer1(int intervalMs) {
+  timer1_.setInterval(intervalMs);
+  timer1_.start();
+}
 
 void QtPlatform::ShowMainForm() {
   LimitWindowFunctions(*mainWindow_, kFunctionClose);
@@ -199,45 +211,44 @@ void QtPlatform::ShowMainForm() {
   FlushToServer();
 }
 
+int QtPlatform::RunEventLoop() { return QApplication::exec(); }
+
 QWidget* QtPlatform::MainWindow() const { return mainWindow_.get(); }
-QWidget* QtPlatform::BirthWindow() const { return birthWindow_.get(); }
+TanjyouForm* QtPlatform::BirthWindow() const { return birthWindow_.get(); }
 
 void QtPlatform::Tick() {
-  if (logic_ == nullptr || mainWindow_ == nullptr) return;
-  Trace("tick", static_cast<int>(++ticks_));
-  logic_->Timer();
+  if (events_ == nullptr || mainWindow_ == nullptr) return;
+  events_->Timer();
 }
 
 void QtPlatform::MainFormKeyPress(int qtKey, bool keypad, std::uint32_t nativeScanCode) {
   std::vector<std::uint32_t> syms;
   const bool letter = qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z;
   if (!keypad && !letter && qtKey != Qt::Key_Escape) syms = KeySymsOfKey(nativeScanCode);
-  const std::int16_t code = VirtualKeyFromQt(qtKey, keypad, syms);
-  Trace("key", code);
-  if (code != 0 && logic_ != nullptr) logic_->KeyDown(code);
+  // Keys the game has no use for go on as code 0, as every key-down does on Win32.
+  if (events_ != nullptr) events_->KeyDown(VirtualKeyFromQt(qtKey, keypad, syms));
 }
 
 void QtPlatform::MainFormClosed() {
-  Trace("closed");
   timer1_.stop();
   QCoreApplication::exit(0);
 }
 
 void QtPlatform::SessionEnding() {
-  Trace("session-end");
-  if (birthWindow_ != nullptr) {
-    TanjyouFormQueryUnload(*this);
-  } else {
+  if (events_ == nullptr) {
     EndProgram();
+  } else if (birthWindow_ != nullptr) {
+    events_->TanjyouFormQueryUnload();
+  } else {
+    events_->SessionEnding();
   }
 }
 
-std::uint64_t QtPlatform::ClockSeed() { return options_.seed ? *options_.seed : punitama::ClockSeed(); }
+std::uint64_t QtPlatform::ClockSeed() { return punitama::ClockSeed(); }
 
 void QtPlatform::SetMainCaption(std::u16string_view caption) {
   mainWindow_->setWindowTitle(FromU16(caption));
   FlushToServer();
-  Trace("caption", caption);
 }
 
 void QtPlatform::SetMainIcon(int eggIconIndex) {
@@ -245,7 +256,6 @@ void QtPlatform::SetMainIcon(int eggIconIndex) {
   // Without the flush a swap made from a timer waits in Qt's buffer, and the
   // taskbar never sees the egg blink.
   FlushToServer();
-  Trace("icon", eggIconIndex);
 }
 
 void QtPlatform::SetMainWidthTwips(int twips) {
@@ -283,11 +293,9 @@ void QtPlatform::UnloadMainForm() {
   mainWindow_->hide();
   mainWindow_.reset();
   FlushToServer();
-  Trace("unload");
 }
 
 void QtPlatform::EndProgram() {
-  Trace("end");
   if (options_.endProgram) {
     options_.endProgram();
     return;
@@ -295,22 +303,22 @@ void QtPlatform::EndProgram() {
   ::_exit(0);
 }
 
-void QtPlatform::PlayWave(std::u16string& fileName) {
-  Trace("cue", fileName);
-  SE_WAV::PlayWave(fileName);
-}
+void QtPlatform::PlayWave(std::u16string& fileName) { SE_WAV::PlayWave(fileName); }
 
 void QtPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
   // No parent: a box owned by the off-screen window would open off-screen too.
   QMessageBox box(QMessageBox::Information, FromU16(title), FromU16(text), QMessageBox::Ok);
-  Trace("box-open", text);
   box.exec();
-  Trace("box-closed");
 }
 
 void QtPlatform::LoadBirthWindow() {
-  birthWindow_ = std::make_unique<TanjyouForm>([this] { TanjyouFormQueryUnload(*this); });
-  Trace("birth-load");
+  birthWindow_ = std::make_unique<TanjyouForm>([this] {
+    if (events_ != nullptr) {
+      events_->TanjyouFormQueryUnload();
+    } else {
+      EndProgram();
+    }
+  });
 }
 
 void QtPlatform::SetBirthLabelText(BirthLabel label, std::u16string_view text) {
@@ -318,17 +326,12 @@ void QtPlatform::SetBirthLabelText(BirthLabel label, std::u16string_view text) {
                    : label == BirthLabel::Label2 ? birthWindow_->Label2()
                                                  : birthWindow_->Label3();
   target.setText(FromU16(text));
-  Trace(label == BirthLabel::Label1 ? "label1" : label == BirthLabel::Label2 ? "label2" : "label3", text);
 }
 
-void QtPlatform::SetBirthPicture(int outcomeIndex) {
-  birthWindow_->ShowEgg(outcomeIndex);
-  Trace("picture", outcomeIndex);
-}
+void QtPlatform::SetBirthPicture(int outcomeIndex) { birthWindow_->ShowEgg(outcomeIndex); }
 
 void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
   birthWindow_->Image1().setToolTip(FromU16(text));
-  Trace("tooltip", text);
 }
 
 void QtPlatform::ShowBirthWindow() {
@@ -338,26 +341,10 @@ void QtPlatform::ShowBirthWindow() {
   birthWindow_->raise();
   birthWindow_->activateWindow();
   FlushToServer();
-  Trace("birth-shown");
 }
 
 void QtPlatform::FlushToServer() {
   if (xcb_connection_t* connection = XcbConnection()) xcb_flush(connection);
 }
 
-void QtPlatform::Trace(std::string_view what, std::u16string_view text) {
-  if (!options_.trace) return;
-  std::string line(what);
-  if (!text.empty()) {
-    line += ' ';
-    line += FromU16(text).toStdString();
-  }
-  options_.trace(line);
-}
-
-void QtPlatform::Trace(std::string_view what, int value) {
-  if (!options_.trace) return;
-  options_.trace(std::string(what) + ' ' + std::to_string(value));
-}
-
-}  // namespace punitama
+}  // namespace punitama::qt

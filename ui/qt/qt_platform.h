@@ -3,6 +3,7 @@
 // key presses, timer ticks and close requests are turned into MainForm's and
 // the birth window's handlers; everything else goes through Platform.
 
+#include <QApplication>
 #include <QIcon>
 #include <QObject>
 #include <QRect>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,9 +20,8 @@
 class QKeyEvent;
 class QWidget;
 
-namespace punitama {
+namespace punitama::qt {
 
-class MainForm;
 class MainFormWindow;
 class TanjyouForm;
 
@@ -43,12 +42,12 @@ bool IsCloseKey(const QKeyEvent& event);
 // left corner.
 QRect OffScreenPlace(QRect asked, std::span<const QRect> screens);
 
+// The application object every Qt program of the game runs in: xcb unless
+// the user chose otherwise, and alive with no window open (between the hatch
+// box and the birth window there is none).
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
+
 struct QtPlatformOptions {
-  int tickMs = 1000;
-  // Replaces the clock's seed (test build only).
-  std::optional<std::uint64_t> seed;
-  // Receives one line per event and platform call (test build only).
-  std::function<void(std::string_view)> trace;
   // How EndProgram ends the process; tests of this layer catch it.
   std::function<void()> endProgram;
 };
@@ -60,13 +59,6 @@ class QtPlatform final : public QObject, public Platform {
   explicit QtPlatform(QtPlatformOptions options = {});
   ~QtPlatform() override;
 
-  // Creates mainForm with its title and emblem; events reach the logic once
-  // it is attached.
-  void CreateMainForm();
-  void Attach(MainForm& logic) { logic_ = &logic; }
-  void StartTimer();
-  void ShowMainForm();
-
   // A key press on mainForm, as the window receives it.
   void MainFormKeyPress(int qtKey, bool keypad, std::uint32_t nativeScanCode);
   // The window manager closed mainForm (Alt+F4, the taskbar's Close).
@@ -75,9 +67,16 @@ class QtPlatform final : public QObject, public Platform {
   void SessionEnding();
 
   QWidget* MainWindow() const;
-  QWidget* BirthWindow() const;
+  TanjyouForm* BirthWindow() const;
+  // The icons as loaded, to tell which one a window shows.
+  const QIcon& EmblemIcon() const { return emblem_; }
+  const QIcon& EggIcon(int k) const { return eggIcons_.at(static_cast<std::size_t>(k)); }
 
   // Platform
+  void CreateMainForm(FormEvents& events) override;
+  void StartTimer1(int intervalMs) override;
+  void ShowMainForm() override;
+  int RunEventLoop() override;
   std::uint64_t ClockSeed() override;
   void SetMainCaption(std::u16string_view caption) override;
   void SetMainIcon(int eggIconIndex) override;
@@ -99,11 +98,9 @@ class QtPlatform final : public QObject, public Platform {
   void Tick();
   void PlaceMainForm();
   void FlushToServer();
-  void Trace(std::string_view what, std::u16string_view text = {});
-  void Trace(std::string_view what, int value);
 
   QtPlatformOptions options_;
-  MainForm* logic_ = nullptr;
+  FormEvents* events_ = nullptr;
   QIcon emblem_;
   std::array<QIcon, 10> eggIcons_;
   std::unique_ptr<MainFormWindow> mainWindow_;
@@ -111,7 +108,6 @@ class QtPlatform final : public QObject, public Platform {
   // mainForm's place and size as Load asked for them, in pixels.
   QRect asked_;
   std::unique_ptr<TanjyouForm> birthWindow_;
-  long ticks_ = 0;
 };
 
-}  // namespace punitama
+}  // namespace punitama::qt

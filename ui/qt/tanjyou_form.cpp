@@ -11,7 +11,7 @@
 #include "assets/qt/picture_set.h"
 #include "ui/qt/qt_platform.h"
 
-namespace punitama {
+namespace punitama::qt {
 
 namespace {
 
@@ -136,4 +136,4 @@ void TanjyouForm::keyPressEvent(QKeyEvent* event) {
   if (IsCloseKey(*event)) close();
 }
 
-}  // namespace punitama
+}  // namespace punitama::qt

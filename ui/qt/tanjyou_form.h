@@ -10,7 +10,7 @@
 
 #include "ui/form_design.h"
 
-namespace punitama {
+namespace punitama::qt {
 
 // Pixels for a twips rectangle at 15 twips a pixel.
 QRect PixelRect(const TwipRect& twips);
@@ -55,4 +55,4 @@ class TanjyouForm final : public QWidget {
   std::array<QPixmap, 20> egg_;
 };
 
-}  // namespace punitama
+}  // namespace punitama::qt

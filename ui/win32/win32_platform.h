@@ -8,19 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "ui/main_form.h"
 #include "ui/platform.h"
+#include "ui/win32/birth_window.h"
 
 namespace punitama::win32 {
 
-// Control ids of the birth window's children, so GetDlgItem finds them.
-inline constexpr int kImage1Id = 1001;
-inline constexpr int kLabel1Id = 1002;
-inline constexpr int kLabel2Id = 1003;
-inline constexpr int kLabel3Id = 1004;
-
 inline constexpr std::u16string_view kMainFormClass = u"PunitamaMainForm";
-inline constexpr std::u16string_view kTanjyouFormClass = u"PunitamaTanjyouForm";
 
 struct Win32State;
 
@@ -32,23 +25,16 @@ class Win32Platform final : public Platform {
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
 
-  // Where native events go: mainForm's handlers, and the platform through
-  // which the birth window's QueryUnload ends the program (this one, or a
-  // wrapper around it).
-  void Attach(MainForm& form, Platform& endingPlatform);
-
-  // Creates mainForm hidden, with the title caption and the emblem icon.
-  void CreateMainForm();
-  void StartTimer1(unsigned intervalMs);
-  void ShowMainForm();
-  // Runs until mainForm is closed by the user; returns the exit status.
-  int RunMessageLoop();
-
-  // Read-backs for the test build's observer.
+  // Read-backs for the test build's observer and the soak.
   void* MainWindowHandle() const;
-  void* BirthWindowHandle() const;
-  std::u16string BirthToolTipText() const;
+  // Null until the hatch loads it.
+  const BirthWindow* Birth() const;
 
+  void CreateMainForm(FormEvents& events) override;
+  void StartTimer1(int intervalMs) override;
+  void ShowMainForm() override;
+  // Runs until mainForm is closed by the user; returns the exit status.
+  int RunEventLoop() override;
   std::uint64_t ClockSeed() override;
   void SetMainCaption(std::u16string_view caption) override;
   void SetMainIcon(int eggIconIndex) override;

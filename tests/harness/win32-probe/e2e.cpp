@@ -23,8 +23,11 @@
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
+#include "support/best_command.h"
 #include "ui/form_design.h"
 #include "ui/hatch.h"
+#include "ui/utf8.h"
+#include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
 #include "probe_kit.h"
 
@@ -89,6 +92,9 @@ bool UseKeysOn(HWND window, const std::string& what) {
   return true;
 }
 
+// The trace's lines without the time in front.
+std::vector<std::string> ReadTrace(const std::wstring& path);
+
 std::vector<std::string> ReadLines(const std::wstring& path) {
   std::vector<std::string> lines;
   std::FILE* file = _wfopen(path.c_str(), L"rb");
@@ -121,50 +127,60 @@ std::vector<std::string> Words(const std::string& line) {
 
 // --- the trace the test build writes ---
 
+std::vector<std::string> ReadTrace(const std::wstring& path) {
+  std::vector<std::string> lines = ReadLines(path);
+  for (std::string& line : lines) {
+    const std::size_t space = line.find(' ');
+    line = space == std::string::npos ? std::string() : line.substr(space + 1);
+  }
+  return lines;
+}
+
 // Frames the observer recognised on the first ticks, and on the tick after each
-// raised request: "frame 2t" or "frame 2t+1" of the request's colour; both
-// icon sizes the same frame that was set.
+// raised request: egg 2t or 2t+1 of the request's colour; both icon sizes the
+// same frame that was set.
 void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest) {
-  Check(!trace.empty() && trace.front() == "created caption-icon emblem",
+  const auto firstIcon = std::find_if(trace.begin(), trace.end(),
+                                      [](const std::string& line) { return StartsWith(line, "read icon "); });
+  Check(!trace.empty() && trace.front() == "create" && firstIcon != trace.end() &&
+            *firstIcon == "read icon emblem emblem",
         "the window has the emblem as its icon at creation");
-  std::vector<std::vector<std::string>> ticks;
+  std::vector<int> frames;
   bool everyTickSame = true;
   int requestsChecked = 0;
   bool requestColoursRight = true;
   for (std::size_t i = 0; i < trace.size(); ++i) {
     const std::vector<std::string> words = Words(trace[i]);
-    if (!words.empty() && words[0] == "tick") {
-      // tick N set K request T big frame F small frame F
-      ticks.push_back(words);
-      // The frame set and both icons read back agree, and its colour is the
-      // request's that ran when the tick came.
-      if (words.size() < 12 || words[7] != "frame" || words[8] != words[3] || words[10] != "frame" ||
-          words[11] != words[3] || std::stoi(words[3]) / 2 != std::stoi(words[5])) {
-        everyTickSame = false;
-      }
+    if (words.size() == 2 && words[0] == "icon") {
+      // icon K, then: read icon egg<K> egg<K> (the big icon, the small one)
+      frames.push_back(std::stoi(words[1]));
+      const std::string egg = "egg" + words[1];
+      const std::vector<std::string> read =
+          i + 1 < trace.size() ? Words(trace[i + 1]) : std::vector<std::string>{};
+      if (read.size() != 4 || read[0] != "read" || read[2] != egg || read[3] != egg) everyTickSame = false;
     }
-    if (StartsWith(trace[i], "wave ptsound1.wav request ")) {
+    if (StartsWith(trace[i], "cue ptsound1.wav request ")) {
       const int type = std::stoi(Words(trace[i]).back());
+      bool answered = false;
       for (std::size_t j = i + 1; j < trace.size(); ++j) {
+        if (StartsWith(trace[j], "cue ptsound3.wav")) answered = true;
         const std::vector<std::string> next = Words(trace[j]);
-        if (next.empty() || next[0] != "tick") continue;
-        const int frame = next.size() >= 12 && next[7] == "frame" ? std::stoi(next[8]) : -1;
+        if (next.size() != 2 || next[0] != "icon") continue;
+        const int frame = std::stoi(next[1]);
         // The request's colour, unless the player answered it before this
         // tick: then the idle egg, for no request runs any more.
-        const int running = std::stoi(next[5]);
-        if (running == type && frame / 2 == type) {
+        if (frame / 2 == type) {
           ++requestsChecked;
-        } else if (running != 0 || frame / 2 != 0) {
+        } else if (!answered || frame / 2 != 0) {
           requestColoursRight = false;
         }
         break;
       }
     }
   }
-  Check(ticks.size() >= 3 && ticks[0][8] == "0" && ticks[1][8] == "1" && ticks[2][8] == "0",
+  Check(frames.size() >= 3 && frames[0] == 0 && frames[1] == 1 && frames[2] == 0,
         "the first three ticks show egg frames 0, 1, 0");
-  Check(everyTickSame,
-        "every tick's big and small icon read back as the frame set, in the running request's colour");
+  Check(everyTickSame, "every tick's big and small icon read back as the frame set");
   if (expectRequest) {
     Check(requestsChecked > 0 && requestColoursRight,
           "the tick after each raised request shows its colour, or the idle egg if already answered (" +
@@ -260,7 +276,7 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
   Activate(window);
   Press({VK_ESCAPE});
   Check(run.WaitExit(5s) == 0, "Esc ends the test build with exit status 0");
-  const std::vector<std::string> trace = ReadLines(tracePath);
+  const std::vector<std::string> trace = ReadTrace(tracePath);
   CheckTraceFrames(trace, false);
   Check(!trace.empty() && trace.back() == "end",
         "Esc ended it at once (last trace line: " + (trace.empty() ? std::string() : trace.back()) + ")");
@@ -449,18 +465,17 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
     return;
   }
   UseKeysOn(run.mainForm, "mainForm");
-  // Presses of Z that select the best command for each request type.
-  constexpr std::array<int, 5> kBestCommand = {0, 2, 4, 2, 1};
   std::size_t seenLines = 0;
   HWND box = nullptr;
   int answered = 0;
   const auto deadline = Clock::now() + 60s;
   while (box == nullptr && Clock::now() < deadline && run.Running()) {
-    const std::vector<std::string> trace = ReadLines(tracePath);
+    const std::vector<std::string> trace = ReadTrace(tracePath);
     for (; seenLines < trace.size(); ++seenLines) {
-      if (play == Play::Best && StartsWith(trace[seenLines], "wave ptsound1.wav request ")) {
+      if (play == Play::Best && StartsWith(trace[seenLines], "cue ptsound1.wav request ")) {
         const int type = std::stoi(Words(trace[seenLines]).back());
-        for (int i = 0; i < kBestCommand[static_cast<std::size_t>(type)]; ++i) Press({'Z'});
+        // Presses of Z that select the best command for the request.
+        for (int i = 0; i < testing::kBestCommand[static_cast<std::size_t>(type)]; ++i) Press({'Z'});
         Press({'X'});
         ++answered;
       }
@@ -515,13 +530,13 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
   std::vector<std::string> trace;
   WaitFor(
       [&] {
-        trace = ReadLines(tracePath);
-        return std::find(trace.begin(), trace.end(), "birth shown") != trace.end();
+        trace = ReadTrace(tracePath);
+        return std::find(trace.begin(), trace.end(), "birth-shown") != trace.end();
       },
       2s);
   int score = -999;
   for (const std::string& line : trace) {
-    if (StartsWith(line, "messagebox open score ")) score = std::stoi(Words(line).back());
+    if (StartsWith(line, "box-open score ")) score = std::stoi(Words(line).back());
   }
   const HatchOutcome& outcome = ChooseHatchOutcome(static_cast<std::int16_t>(score));
   Say("care score " + std::to_string(score) + ": outcome " + std::to_string(outcome.Index));
@@ -531,23 +546,23 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
   Check(TextOf(GetDlgItem(birth, win32::kLabel3Id)) == Wide(outcome.Comment),
         "Label3 " + Utf8(TextOf(GetDlgItem(birth, win32::kLabel3Id))));
   const std::string tip = Utf8(Wide(PointsToolTip(outcome.Points)));
-  Check(std::find(trace.begin(), trace.end(), "tooltip " + tip) != trace.end(),
+  Check(std::find(trace.begin(), trace.end(), "read tooltip " + tip) != trace.end(),
         "Image1's tool tip reads " + tip);
 
   // The steps of the hatch in their order, once, and no tick after the unload.
   std::vector<std::string> steps;
   bool tickAfterUnload = false;
   for (const std::string& line : trace) {
-    if (line == "unloaded" || StartsWith(line, "messagebox") || StartsWith(line, "wave ptsound2") ||
-        StartsWith(line, "birth") || StartsWith(line, "picture")) {
-      steps.push_back(Words(line)[0] + (StartsWith(line, "messagebox") ? " " + Words(line)[1] : ""));
+    if (line == "unload" || StartsWith(line, "box-") || StartsWith(line, "cue ptsound2") ||
+        StartsWith(line, "birth-") || StartsWith(line, "picture")) {
+      steps.push_back(Words(line)[0]);
     }
-    if (StartsWith(line, "tick") && std::find(steps.begin(), steps.end(), "unloaded") != steps.end()) {
+    if (StartsWith(line, "tick") && std::find(steps.begin(), steps.end(), "unload") != steps.end()) {
       tickAfterUnload = true;
     }
   }
-  const std::vector<std::string> expected = {"messagebox open", "messagebox closed", "wave", "unloaded",
-                                             "birth",           "picture",           "birth"};
+  const std::vector<std::string> expected = {"box-open",   "box-closed", "cue",        "unload",
+                                             "birth-load", "picture",    "birth-shown"};
   Check(steps == expected, "the hatch runs once, in order: box, cue 2, unload, load, picture, show");
   Check(!tickAfterUnload, "no tick reaches mainForm after it is unloaded");
   CheckTraceFrames(trace, true);

@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <thread>
 
+#include "ui/utf8.h"
+
 namespace punitama::probe {
 namespace {
 
@@ -48,16 +50,7 @@ bool Check(bool good, const std::string& what) {
 
 bool Failed() { return failed; }
 
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), bytes, nullptr, nullptr);
-  return utf8;
-}
-
-std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
+std::string Utf8(std::wstring_view text) { return ToUtf8(win32::FromWide(text)); }
 
 std::wstring TextOf(HWND window) {
   std::array<wchar_t, 512> buffer{};

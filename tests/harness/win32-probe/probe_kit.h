@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/win32/wide.h"
+
 namespace punitama::probe {
 
 // --- the report: one line a finding ---
@@ -25,7 +27,7 @@ bool Failed();
 
 // --- text ---
 std::string Utf8(std::wstring_view text);
-std::wstring Wide(std::u16string_view text);
+using win32::Wide;
 std::wstring TextOf(HWND window);
 std::wstring ClassOf(HWND window);
 std::wstring Quote(const std::wstring& text);

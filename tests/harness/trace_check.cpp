@@ -1,0 +1,407 @@
+// Reads the trace a test build wrote (ui/trace_platform.h: one line per
+// operation and event, on either desktop) and checks it against the game's
+// rules, event by event; reports what it counted.
+//
+//   trace_check game TRACE [--hatch] [--never-hatch] [--ticks N] [--min-ticks N] [--min-keys N]
+//       start-up in its order, with the title and the emblem, off-screen;
+//       every tick shows the frame the egg's state calls for, and the window
+//       shows what was set; every key does exactly what its code asks (cue,
+//       then caption); requests rise only when none runs and end by an enter
+//       or after their lifetime; the score replayed from the trace is the
+//       score at the hatch, whose steps come once, in order, with the
+//       creature that score calls for; nothing after the end
+//   trace_check live TRACE PROBE_LOG
+//       every caption the probe read off the window is one of the six, in the
+//       order the trace set them, and the last one is the trace's last
+//   trace_check heard TRACE RECORDING CUT_MS
+//       the recording (raw s16 mono 22050 Hz) holds each traced cue as a tone
+//       of its own pitch, in order; cues cut short after CUT_MS or less by
+//       the next call need not be heard whole
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pet/checked_int16.h"
+#include "pet/hatch_outcome.h"
+#include "pet/pet_state.h"
+#include "ui/hatch.h"
+#include "ui/main_form.h"
+#include "ui/utf8.h"
+
+namespace {
+
+using punitama::CommandCaption;
+using punitama::ToUtf8;
+
+std::string Caption(int index) { return ToUtf8(CommandCaption(static_cast<std::int16_t>(index))); }
+
+int CaptionIndex(const std::string& text) {
+  for (int i = 0; i < punitama::kCommandCount; ++i)
+    if (Caption(i) == text) return i;
+  return -1;
+}
+
+struct Line {
+  long ms = 0;
+  std::string what;
+  std::string rest;
+  int number = 0;
+};
+
+std::vector<Line> ReadTrace(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "trace_check: cannot read %s\n", path);
+    std::exit(2);
+  }
+  std::vector<Line> lines;
+  std::string text;
+  while (std::getline(in, text)) {
+    Line line;
+    std::istringstream fields(text);
+    fields >> line.ms >> line.what;
+    std::getline(fields >> std::ws, line.rest);
+    line.number = std::atoi(line.rest.c_str());
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int errors = 0;
+void Error(std::size_t at, const std::string& what) {
+  if (++errors <= 20) std::fprintf(stderr, "trace line %zu: %s\n", at + 1, what.c_str());
+}
+
+struct GameLimits {
+  bool wantHatch = false;
+  bool neverHatch = false;
+  long ticks = 0;
+  long minTicks = 0;
+  long minKeys = 0;
+};
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+int Game(const std::vector<Line>& trace, const GameLimits& limits) {
+  using punitama::PetState;
+  long ticks = 0, keys = 0, selects = 0, enters = 0, raised = 0, lapsed = 0, boxes = 0;
+  // The egg's counters, replayed from what the trace shows: the rules
+  // themselves, with the request types the trace reports instead of dice.
+  PetState pet;
+  bool iconDue = false, unloaded = false, ended = false, hatchDue = false, shown = false;
+  long raisedAt = 0;
+  std::string lastCaption = Caption(0), lastIcon = "emblem";
+  std::string label2, label3, tooltip, previous;
+  // Start-up, in its one order, before any event.
+  std::vector<std::string> expected = {"create",    "seed",       "width 0", "height 0",
+                                       "top -5000", "left -5000", "timer",   "show"};
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const Line& l = trace[i];
+    const std::string full = l.what + (l.rest.empty() ? "" : " " + l.rest);
+    if (l.what == "read") {
+      // What the window shows after the operation just before.
+      const std::vector<std::string> words = Words(l.rest);
+      const std::string what = words.empty() ? "" : words[0];
+      const std::string value = l.rest.size() > what.size() ? l.rest.substr(what.size() + 1) : "";
+      if (what == "caption") {
+        if (value != lastCaption)
+          Error(i, "the window's caption is '" + value + "', not '" + lastCaption + "'");
+      } else if (what == "icon") {
+        if (words.size() < 2) Error(i, "no icon read");
+        for (std::size_t w = 1; w < words.size(); ++w)
+          if (words[w] != lastIcon) Error(i, "the window shows " + words[w] + ", not " + lastIcon);
+      } else if (what == "place") {
+        // The whole window beyond the screen's top left corner.
+        if (words.size() != 5 || std::atoi(words[3].c_str()) > 0 || std::atoi(words[4].c_str()) > 0)
+          Error(i, "mainForm is not off-screen: " + value);
+      } else if (what == "label2" || what == "label3" || what == "tooltip") {
+        const std::string& set = what == "label2" ? label2 : what == "label3" ? label3 : tooltip;
+        if (value != set)
+          Error(i, "the birth window shows '" + value + "' for " + what + ", not '" + set + "'");
+      } else if (what != "label1") {
+        Error(i, "unexpected: " + full);
+      }
+      continue;
+    }
+    // The line before, but for what the window read back.
+    const std::string lastOp = previous;
+    previous = l.what;
+    if (ended && l.what != "exit") Error(i, "after the end: " + full);
+    if (!expected.empty()) {
+      // A start-up step names its operation; its number may vary.
+      const std::string& want = expected.front();
+      if (full != want && l.what != want) Error(i, "expected '" + want + "', got '" + full + "'");
+      expected.erase(expected.begin());
+      if (l.what == "caption") lastCaption = l.rest;
+      if (l.what == "label2") label2 = l.rest;
+      if (l.what == "label3") label3 = l.rest;
+      if (l.what == "tooltip") tooltip = l.rest;
+      if (l.what == "show") shown = true;
+      if (l.what == "end") ended = true;
+      continue;
+    }
+    if (l.what == "tick") {
+      if (unloaded) Error(i, "a tick after mainForm was unloaded");
+      if (iconDue) Error(i, "a tick without an icon");
+      if (l.number != ticks + 1) Error(i, "tick numbers skip");
+      ticks = l.number;
+      iconDue = true;
+      if (limits.neverHatch && pet.RequestCount >= punitama::kRequestsBeforeHatch) pet.RequestCount = 0;
+    } else if (l.what == "icon") {
+      if (!iconDue) Error(i, "an icon outside a tick");
+      iconDue = false;
+      const int frame = l.number;
+      lastIcon = "egg" + std::to_string(frame);
+      // IconPhase is -1 on odd ticks: the even frame of the pair; the colour
+      // is the request's that runs as the tick comes.
+      if (frame != punitama::EggFrameIndex(pet.RequestType, ticks % 2 == 1 ? -1 : 0))
+        Error(i, "frame " + std::to_string(frame) + " on tick " + std::to_string(ticks) + " with request " +
+                     std::to_string(pet.RequestType));
+      // The tick's own step of the egg: the running request ages, and lapses.
+      if (pet.RequestType > 0 && ++pet.RequestTicks > punitama::kRequestLifetime) {
+        pet.RequestTicks = 0, pet.RequestType = 0, ++lapsed;
+        if (ticks - raisedAt != punitama::kRequestLifetime + 1)
+          Error(i, "a request lapsed at the wrong tick");
+      }
+      hatchDue = pet.RequestType == 0 && pet.RequestCount >= punitama::kRequestsBeforeHatch;
+    } else if (l.what == "cue" && l.rest.rfind("ptsound1.wav", 0) == 0) {
+      const std::vector<std::string> words = Words(l.rest);
+      const int type = words.size() == 3 && words[1] == "request" ? std::atoi(words[2].c_str()) : 0;
+      if (type < 1 || type > 4) Error(i, "a request of no type: " + full);
+      if (pet.RequestType != 0) Error(i, "a request raised while one runs");
+      if (lastOp != "icon") Error(i, "a request raised outside a tick");
+      if (pet.RequestCount >= punitama::kRequestsBeforeHatch) Error(i, "an eleventh request");
+      pet.RequestType = static_cast<std::int16_t>(type);
+      ++pet.RequestCount;
+      raisedAt = ticks, ++raised;
+    } else if (l.what == "key") {
+      ++keys;
+      if (unloaded) Error(i, "a key after mainForm was unloaded");
+      if (l.number == punitama::KeyCode::Escape) {
+        expected = {"end"};
+      } else if (l.number == punitama::KeyCode::Z || l.number == punitama::KeyCode::Digit1 ||
+                 l.number == punitama::KeyCode::Numpad1) {
+        ++selects;
+        const std::int16_t command = punitama::StepCommand(pet);
+        expected = {"cue ptsound4.wav", "caption " + Caption(command)};
+      } else if ((l.number == punitama::KeyCode::X || l.number == punitama::KeyCode::Digit2 ||
+                  l.number == punitama::KeyCode::Numpad2) &&
+                 pet.CommandIndex > 0) {
+        ++enters;
+        punitama::ScoreCommand(pet);
+        expected = {"cue ptsound3.wav", "caption " + Caption(0)};
+      }
+    } else if (l.what == "box-open") {
+      ++boxes;
+      if (boxes > 1) Error(i, "a second hatch box");
+      if (!hatchDue) Error(i, "a hatch before the egg was due");
+      if (lastOp != "icon") Error(i, "a hatch outside a tick");
+      const std::vector<std::string> words = Words(l.rest);
+      if (words.size() == 2 && words[0] == "score" && std::atoi(words[1].c_str()) != pet.CareScore)
+        Error(i, "the score at the hatch is " + words[1] + ", the keys made it " +
+                     std::to_string(pet.CareScore));
+    } else if (l.what == "box-closed") {
+      const punitama::HatchOutcome& outcome = punitama::ChooseHatchOutcome(pet.CareScore);
+      const auto points = punitama::CheckedAdd(punitama::CheckedMul(5, outcome.Index), 5);
+      expected = {"cue ptsound2.wav",
+                  "unload",
+                  "birth-load",
+                  "label2 " + ToUtf8(outcome.CreatureName),
+                  "label3 " + ToUtf8(outcome.Comment),
+                  "picture " + std::to_string(outcome.Index),
+                  "tooltip " + ToUtf8(punitama::PointsToolTip(points)),
+                  "birth-shown"};
+      unloaded = true;
+    } else if (l.what == "query-unload") {
+      if (!unloaded) Error(i, "the birth window closed before the hatch");
+      expected = {"end"};
+    } else if (l.what == "end") {
+      ended = true;
+    } else if (l.what == "session-end") {
+      expected = {"end"};
+    } else if (l.what == "exit") {
+      // The event loop ended: mainForm was closed by the window manager.
+      if (unloaded && !ended) Error(i, "the event loop ended after the hatch");
+      ended = true;
+    } else if (l.what == "caption") {
+      Error(i, "a caption outside a key: " + full);
+    } else {
+      Error(i, "unexpected: " + full);
+    }
+  }
+  if (!shown) Error(trace.size(), "mainForm was never shown");
+  if (!expected.empty()) Error(trace.size(), "the trace stops before '" + expected.front() + "'");
+  if (limits.ticks > 0 && ticks != limits.ticks) Error(trace.size(), "ticks: " + std::to_string(ticks));
+  if (ticks < limits.minTicks) Error(trace.size(), "ticks: " + std::to_string(ticks));
+  if (keys < limits.minKeys) Error(trace.size(), "keys: " + std::to_string(keys));
+  if (limits.wantHatch && boxes != 1) Error(trace.size(), "no hatch");
+  if (limits.wantHatch && raised != punitama::kRequestsBeforeHatch)
+    Error(trace.size(), std::to_string(raised) + " requests before the hatch");
+  if (!limits.wantHatch && boxes != 0) Error(trace.size(), "a hatch");
+  std::printf("ticks=%ld keys=%ld selects=%ld enters=%ld raised=%ld lapsed=%ld boxes=%ld score=%d\n", ticks,
+              keys, selects, enters, raised, lapsed, boxes, pet.CareScore);
+  return errors == 0 ? 0 : 1;
+}
+
+int Live(const std::vector<Line>& trace, const char* probeLog) {
+  std::vector<std::string> set;
+  for (const Line& l : trace)
+    if (l.what == "caption") set.push_back(l.rest);
+  std::ifstream in(probeLog);
+  std::string text, last;
+  std::size_t at = 0, seen = 0, checkpoints = 0;
+  while (std::getline(in, text)) {
+    std::string caption;
+    if (text.rfind("caption ", 0) == 0) {
+      caption = text.substr(8);
+    } else if (text.rfind("checkpoint ", 0) == 0) {
+      caption = text.substr(text.find(' ', 11) + 1);
+      ++checkpoints;
+    } else {
+      continue;
+    }
+    ++seen;
+    if (CaptionIndex(caption) < 0) Error(seen, "the window showed '" + caption + "'");
+    // What the window shows is the newest caption set; it may skip some that
+    // were replaced before the probe read them, but never go back. Two
+    // notices read after the same change give the same text twice.
+    if (caption == last) continue;
+    std::size_t k = at;
+    while (k < set.size() && set[k] != caption) ++k;
+    if (k == set.size() && !(at > 0 && set[at - 1] == caption) && !(at == 0 && caption == Caption(0)))
+      Error(seen, "the window showed '" + caption + "' out of order");
+    else if (k < set.size())
+      at = k + 1;
+    last = caption;
+  }
+  const std::string final = set.empty() ? Caption(0) : set.back();
+  if (last != final) Error(seen, "the window ends with '" + last + "', the trace with '" + final + "'");
+  std::printf("captions_read=%zu checkpoints=%zu captions_set=%zu\n", seen, checkpoints, set.size());
+  return errors == 0 && checkpoints > 0 ? 0 : 1;
+}
+
+// The test tones' pitches, cue 1 to 4.
+constexpr double kPitch[4] = {400, 700, 1100, 1700};
+constexpr int kRate = 22050;
+constexpr std::size_t kWindow = kRate / 100;
+
+int Heard(const std::vector<Line>& trace, const char* recording, long cutMs) {
+  std::ifstream in(recording, std::ios::binary);
+  std::vector<std::int16_t> samples;
+  std::int16_t sample = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), 2)) samples.push_back(sample);
+  // Each 10 ms window: the cue whose pitch carries most of its power, or none.
+  std::vector<int> windows;
+  for (std::size_t w = 0; w + kWindow <= samples.size(); w += kWindow) {
+    double energy = 0, best = 0;
+    int cue = 0;
+    for (std::size_t j = 0; j < kWindow; ++j) energy += double(samples[w + j]) * samples[w + j];
+    for (int c = 0; c < 4; ++c) {
+      const double k = 2 * std::cos(2 * M_PI * kPitch[c] / kRate);
+      double s1 = 0, s2 = 0;
+      for (std::size_t j = 0; j < kWindow; ++j) {
+        const double s0 = samples[w + j] + k * s1 - s2;
+        s2 = s1, s1 = s0;
+      }
+      const double power = (s1 * s1 + s2 * s2 - k * s1 * s2) * 2 / double(kWindow);
+      if (power > best) best = power, cue = c + 1;
+    }
+    windows.push_back(energy / double(kWindow) > 1e5 && best > 0.5 * energy ? cue : 0);
+  }
+  struct Tone {
+    int cue;
+    int first, last;
+  };
+  std::vector<Tone> tones;
+  for (int w = 0; w < static_cast<int>(windows.size()); ++w) {
+    const int cue = windows[static_cast<std::size_t>(w)];
+    if (cue == 0) continue;
+    if (!tones.empty() && tones.back().cue == cue && w - tones.back().last <= 2)
+      tones.back().last = w;
+    else
+      tones.push_back({cue, w, w});
+  }
+  // A window's worth of pitch at a cut is noise, not a cue.
+  std::erase_if(tones, [](const Tone& t) { return t.last == t.first; });
+  struct Call {
+    int cue;
+    long ms, sounded;
+  };
+  std::vector<Call> calls;
+  for (const Line& l : trace)
+    if (l.what == "cue") calls.push_back({l.rest[7] - '0', l.ms, 1 << 30});
+  for (std::size_t c = 0; c + 1 < calls.size(); ++c) calls[c].sounded = calls[c + 1].ms - calls[c].ms;
+  std::size_t t = 0;
+  long cutShort = 0;
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    const bool mayBeLost = calls[c].sounded <= cutMs;
+    if (t < tones.size() && tones[t].cue == calls[c].cue) {
+      const long heardMs = (tones[t].last - tones[t].first + 1) * 10;
+      if (calls[c].sounded < 200) {
+        ++cutShort;
+        if (heardMs > calls[c].sounded + 60)
+          Error(c, "cue " + std::to_string(calls[c].cue) + " sounded on " + std::to_string(heardMs) +
+                       " ms after the next call at " + std::to_string(calls[c].sounded) + " ms");
+      }
+      ++t;
+    } else if (!mayBeLost) {
+      Error(c, "cue " + std::to_string(calls[c].cue) + " at " + std::to_string(calls[c].ms) +
+                   " ms not heard (next heard: " +
+                   (t < tones.size() ? std::to_string(tones[t].cue) : "none") + ")");
+    }
+  }
+  if (t != tones.size())
+    Error(calls.size(), std::to_string(tones.size() - t) + " tones heard beyond the calls");
+  std::printf("calls=%zu tones=%zu cut_short=%ld\n", calls.size(), tones.size(), cutShort);
+  return errors == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("usage: trace_check game|live|heard TRACE ...\n", stderr);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const auto trace = ReadTrace(argv[2]);
+  if (mode == "game") {
+    GameLimits limits;
+    for (int i = 3; i < argc; ++i) {
+      const std::string arg = argv[i];
+      const bool valued = i + 1 < argc;
+      if (arg == "--never-hatch") {
+        limits.neverHatch = true;
+      } else if (arg == "--hatch") {
+        limits.wantHatch = true;
+      } else if (arg == "--ticks" && valued) {
+        limits.ticks = std::atol(argv[++i]);
+      } else if (arg == "--min-ticks" && valued) {
+        limits.minTicks = std::atol(argv[++i]);
+      } else if (arg == "--min-keys" && valued) {
+        limits.minKeys = std::atol(argv[++i]);
+      } else {
+        std::fprintf(stderr, "trace_check: unknown option %s\n", arg.c_str());
+        return 2;
+      }
+    }
+    return Game(trace, limits);
+  }
+  if (mode == "live" && argc == 4) return Live(trace, argv[3]);
+  if (mode == "heard" && argc == 5) return Heard(trace, argv[3], std::atol(argv[4]));
+  std::fputs("trace_check: bad arguments\n", stderr);
+  return 2;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The test builds' command line and the decorators it asks for:
+//   --seed N      the random seed instead of the clock's
+//   --tick-ms MS  Timer1's interval instead of 1000 ms
+//   --trace FILE  the trace of every operation and event
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ui/forwarding_platform.h"
+#include "ui/main_form.h"
+#include "ui/trace_platform.h"
+
+namespace punitama {
+
+struct TestBuildOptions {
+  std::optional<std::uint64_t> seed;
+  int tickMs = kTimerIntervalMs;
+  std::string tracePath;
+};
+
+// The options, or nothing for a command line the test build does not take.
+std::optional<TestBuildOptions> ParseTestBuildOptions(std::span<const std::string> args);
+
+// A desktop whose clock seed is a chosen one.
+class SeededPlatform final : public ForwardingPlatform {
+ public:
+  SeededPlatform(Platform& inner, std::uint64_t seed) : ForwardingPlatform(inner), seed_(seed) {}
+  std::uint64_t ClockSeed() override { return seed_; }
+
+ private:
+  std::uint64_t seed_;
+};
+
+// The game on `desktop` with the options' seed and tick, traced to `trace`
+// when it is given. `watchPet` sees the run's counters too (the soaks).
+int RunTestBuild(Platform& desktop, const TestBuildOptions& options, std::FILE* trace,
+                 TraceReadBack* readBack, const std::function<void(PetState&)>& watchPet = {});
+
+}  // namespace punitama
