@@ -79,7 +79,7 @@ clean:
 
 # Benchmarks: each prints its own figures; the Linux build against its floor program side by side.
 bench: linux windows
-	@tools/with-null-sink.sh build/linux/tests/sound/sound_bench assets/sounds
-	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/with-null-sink.sh tools/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds
+	@tests/harness/with-desktop none --sound sink -- build/linux/tests/sound/sound_bench assets/sounds
+	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tests/harness/with-desktop none --sound sink -- tests/harness/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds
 	@tools/bench/qt/bench.sh build/linux
-	@tools/with-null-sink.sh tools/bench/win32/bench.sh build/windows
+	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/bench/win32/bench.sh build/windows

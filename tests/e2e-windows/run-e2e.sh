@@ -1,37 +1,26 @@
 #!/usr/bin/env bash
-# Runs one probe scenario in Wine's shell desktop on an X server of its own.
-#   run-e2e.sh SCENARIO PROBE TESTBUILD GAME ARTIFACTS WINEPREFIX
+# Runs one probe scenario in Wine's shell desktop on a session of the harness.
+#   run-e2e.sh SCENARIO PROBE TESTBUILD GAME ARTIFACTS     (PUNITAMA_WINEPREFIX: the build tree's prefix)
 set -euo pipefail
 scenario=$1 probe=$2 testbuild=$3 game=$4 artifacts=$5
-export WINEPREFIX=$6 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/../harness/session.sh"
 mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/punitama-e2e.XXXXXX)
-xvfb=""
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+work=$harness_tmp/work
+mkdir "$work"
+harness_x
+harness_wine
 
-"$here/../harness/wine-prefix.sh" "$WINEPREFIX"
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-
-win() { echo "Z:${1//\//\\}"; }
+win() { harness_winpath "$1"; }
 report=$work/report.txt
 case $scenario in
   keys) args=(keys "$(win "$report")" "$(win "$testbuild")" "$(win "$game")" "$(win "$work/trace.txt")" "$(win "$work")") ;;
   hatch) args=(hatch "$(win "$report")" "$(win "$testbuild")" "$(win "$work/trace.txt")" "$(win "$work")") ;;
+  *) echo "no such scenario: $scenario"; exit 2 ;;
 esac
-# The game and the probe must share the named desktop; "shell" gives it Wine's taskbar.
-(cd "$work" && wine explorer /desktop=shell,1024x700 "$(win "$probe")" "${args[@]}" >/dev/null 2>&1 &)
+# The game and the probe must share the named desktop.
+(cd "$work" && harness_wine_desktop 250 "$(win "$probe")" "${args[@]}") &
+desktop=$!
 
 deadline=$((SECONDS + 240))
 while [ $SECONDS -lt $deadline ]; do
@@ -42,10 +31,16 @@ while [ $SECONDS -lt $deadline ]; do
     touch "$work/taskbar-done"
   fi
   grep -q '^result ' "$report" 2>/dev/null && break
+  kill -0 $desktop 2>/dev/null || { sleep 0.5; break; }
   sleep 0.1
 done
 for bmp in "$work"/*.bmp; do
   [ -f "$bmp" ] && convert "$bmp" -alpha off "$artifacts/win32-$(basename "${bmp%.bmp}").png"
 done
-cat "$report" 2>/dev/null || echo "no report from the probe"
+if [ -f "$report" ]; then
+  cat "$report"
+else
+  echo "FAIL: no report from the probe; expected one at $report"
+fi
+grep -q '^result ' "$report" 2>/dev/null || echo "FAIL: the probe's report has no result line: it did not finish within 240 s"
 grep -q '^result pass' "$report" 2>/dev/null

@@ -13,6 +13,7 @@
 #                                with no sink at all (no-sink), or no server (none)
 #   harness_record FILE          records the sink's monitor to FILE (raw s16le mono 22050 Hz)
 #   harness_record_stop          ends that recording once the last sound is in
+#   harness_peak FILE            the recording's peak amplitude, 0 to 1
 #   harness_wine [null]          a Wine prefix of the session's own, cloned from
 #                                the build tree's; "null": Wine's null graphics driver
 #   harness_wine_desktop SECS EXE ARGS...
@@ -98,7 +99,12 @@ harness_fail() {
 harness_spawn() {
   local var=$1
   shift
-  setpriv --pdeathsig KILL -- "$@" &
+  if [ "$(type -t "$1")" = function ]; then
+    # A shell function: what it runs carries the session's home, and goes with it.
+    "$@" &
+  else
+    setpriv --pdeathsig KILL -- "$@" &
+  fi
   harness_pids+=($!)
   printf -v "$var" '%s' "$!"
 }
@@ -197,7 +203,8 @@ harness_sound() {
     *) harness_fail "no such sound set-up: $kind (sink, no-sink, none)"; return 1 ;;
   esac
   export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-  DBUS_SESSION_BUS_ADDRESS=disabled: setpriv --pdeathsig KILL -- \
+  # Not one of the Wine prefix's processes, whichever was set up first.
+  env -u WINEPREFIX DBUS_SESSION_BUS_ADDRESS=disabled: setpriv --pdeathsig KILL -- \
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
     --load="module-native-protocol-unix auth-anonymous=1" "${sink[@]}" >"$harness_tmp/pulse.log" 2>&1 &
   harness_pids+=($!)
@@ -215,7 +222,7 @@ harness_record() {
   local file=$1
   [ -z "$harness_recorder" ] || { harness_fail "a recording is already running"; return 1; }
   : >"$file"
-  setpriv --pdeathsig KILL -- parec -d "$harness_sink.monitor" --raw --format=s16le --rate=22050 --channels=1 \
+  env -u WINEPREFIX setpriv --pdeathsig KILL -- parec -d "$harness_sink.monitor" --raw --format=s16le --rate=22050 --channels=1 \
     --latency-msec=20 --process-time-msec=10 >"$file" 2>"$harness_tmp/parec.log" &
   harness_recorder=$!
   harness_pids+=($harness_recorder)
@@ -235,6 +242,11 @@ harness_record_stop() {
   kill -INT "$harness_recorder" 2>/dev/null || true
   wait "$harness_recorder" 2>/dev/null || true
   harness_recorder=
+}
+
+# The peak amplitude (0 to 1) of a recording made by harness_record.
+harness_peak() {
+  sox -t raw -r 22050 -b 16 -c 1 -e signed-integer "$1" -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p'
 }
 
 harness_winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }

@@ -1,8 +1,8 @@
 // The player's side of the Windows end-to-end tests. Runs in the same Wine
 // desktop as the game, starts it, finds its windows, presses real keys through
-// SendInput and reads back what the windows show. Programs started by Wine's
-// explorer have no stdout, so every finding goes to a report file, one line
-// each: "ok ...", "FAIL ...", and last "result pass" or "result fail".
+// SendInput and reads back what the windows show. Every finding goes to the
+// report, one line each: "ok ...", "FAIL ...", and last "result pass" or
+// "result fail".
 //
 //   probe keys  REPORT TESTBUILD GAME TRACE MARKERDIR
 //   probe hatch REPORT TESTBUILD TRACE BMPDIR
@@ -29,6 +29,7 @@
 #include "ui/utf8.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
+#include "probe_kit.h"
 
 namespace punitama::probe {
 namespace {
@@ -36,122 +37,32 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::FILE* report = nullptr;
-bool failed = false;
-
-std::string Utf8(std::wstring_view text) { return ToUtf8(win32::FromWide(text)); }
-
-using win32::Wide;
-
-void Say(const std::string& line) {
-  std::fputs(line.c_str(), report);
-  std::fputc('\n', report);
-  std::fflush(report);
-}
-
-bool Check(bool good, const std::string& what) {
-  Say((good ? "ok " : "FAIL ") + what);
-  if (!good) failed = true;
-  return good;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-std::wstring TextOf(HWND window) {
-  std::array<wchar_t, 512> buffer{};
-  const int length = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
-  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
-}
-
-std::wstring ClassOf(HWND window) {
-  std::array<wchar_t, 128> buffer{};
-  const int length = GetClassNameW(window, buffer.data(), static_cast<int>(buffer.size()));
-  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
-}
-
 // Top-level windows of a process with the given class.
 std::vector<HWND> WindowsOf(DWORD processId, const std::wstring& windowClass) {
-  struct Search {
-    DWORD processId;
-    std::wstring windowClass;
-    std::vector<HWND> found;
-  } search{processId, windowClass, {}};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->processId && ClassOf(window) == s->windowClass) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND WaitForWindow(DWORD processId, const std::wstring& windowClass, std::chrono::milliseconds timeout) {
-  HWND window = nullptr;
-  WaitFor(
-      [&] {
-        const std::vector<HWND> found = WindowsOf(processId, windowClass);
-        window = found.empty() ? nullptr : found.front();
-        return window != nullptr;
-      },
-      timeout);
-  return window;
+  return FindWindows({.processId = processId, .className = windowClass.c_str()});
 }
 
 struct Game {
-  PROCESS_INFORMATION process{};
+  Process process;
   HWND mainForm = nullptr;
 
   bool Start(const std::wstring& commandLine) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring line = commandLine;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-      return Check(false, "the game starts");
-    }
-    mainForm = WaitForWindow(process.dwProcessId, Wide(win32::kMainFormClass), 20s);
+    if (!process.Start(commandLine)) return Check(false, "the game starts");
+    mainForm = WaitForWindow(process, {.className = Wide(win32::kMainFormClass).c_str()}, 20s);
     // Shown once Load has placed it.
     return Check(mainForm != nullptr && WaitFor([&] { return IsWindowVisible(mainForm) != FALSE; }, 5s),
                  "mainForm appears");
   }
 
   // The exit status, or -1 if the game is still running after the timeout.
-  int WaitExit(std::chrono::milliseconds timeout) {
-    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
-      TerminateProcess(process.hProcess, 99);
-      return -1;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return static_cast<int>(code);
-  }
+  int WaitExit(std::chrono::milliseconds timeout) { return static_cast<int>(process.Finish(timeout)); }
 
-  bool Running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+  bool Running() const { return process.Running(); }
 };
 
 // Key input. SendInput reaches the foreground window, as a player's keys do;
 // where the game cannot be brought to the front, keys are posted instead (and
 // the report says so).
-bool Activate(HWND window) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    SetForegroundWindow(window);
-    if (WaitFor([&] { return GetForegroundWindow() == window; }, 500ms)) return true;
-  }
-  return false;
-}
-
 bool postKeys = false;
 HWND keyTarget = nullptr;
 
@@ -162,12 +73,7 @@ void SendKey(WORD vk, bool up) {
     PostMessageW(keyTarget, message, vk, up ? static_cast<LPARAM>(0xC0000001) : 1);
     return;
   }
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof(INPUT));
+  SendInputKey(vk, up);
 }
 
 // Presses a chord: every key down in order, then up in reverse.
@@ -218,8 +124,6 @@ std::vector<std::string> Words(const std::string& line) {
   while (stream >> word) words.push_back(word);
   return words;
 }
-
-std::wstring Quote(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 // --- the trace the test build writes ---
 
@@ -705,7 +609,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
         ++answered;
       }
     }
-    for (HWND candidate : WindowsOf(run.process.dwProcessId, L"#32770")) {
+    for (HWND candidate : WindowsOf(run.process.Pid(), L"#32770")) {
       if (TextOf(candidate) == Wide(kHatchTitle)) box = candidate;
     }
     std::this_thread::sleep_for(5ms);
@@ -723,13 +627,13 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
   // Ticks keep coming while it is open: give them time to try a second hatch.
   std::this_thread::sleep_for(400ms);
   std::size_t boxes = 0;
-  for (HWND candidate : WindowsOf(run.process.dwProcessId, L"#32770"))
+  for (HWND candidate : WindowsOf(run.process.Pid(), L"#32770"))
     boxes += IsWindowVisible(candidate) ? 1U : 0U;
   Check(boxes == 1, "one hatch box, however many ticks arrive meanwhile");
 
   UseKeysOn(box, "the hatch box");
   Press({VK_RETURN});
-  HWND birth = WaitForWindow(run.process.dwProcessId, Wide(win32::kTanjyouFormClass), 5s);
+  HWND birth = WaitForWindow(run.process, {.className = Wide(win32::kTanjyouFormClass).c_str()}, 5s);
   if (!Check(birth != nullptr && WaitFor([&] { return IsWindowVisible(birth) != FALSE; }, 5s),
              "the birth window appears after the box is answered")) {
     run.WaitExit(0ms);
@@ -825,11 +729,10 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
 }  // namespace
 }  // namespace punitama::probe
 
-int wmain(int argc, wchar_t** argv) {
-  using namespace punitama::probe;
-  if (argc < 3) return 2;
-  report = _wfopen(argv[2], L"w");
-  if (report == nullptr) return 2;
+namespace punitama::probe {
+
+// The end-to-end scenarios; the report ends with "result pass" or "result fail".
+int E2eMain(int argc, wchar_t** argv) {
   const std::wstring scenario = argv[1];
   if (scenario == L"keys" && argc == 7) {
     RunKeys(argv[3], argv[4], argv[5], argv[6]);
@@ -842,7 +745,8 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     Check(false, "usage");
   }
-  Say(failed ? "result fail" : "result pass");
-  std::fclose(report);
-  return failed ? 1 : 0;
+  Say(Failed() ? "result fail" : "result pass");
+  return Failed() ? 1 : 0;
 }
+
+}  // namespace punitama::probe
