@@ -1,12 +1,7 @@
 # Thin wrapper over the CMake presets. `make run` plays the game, `make test`
-<<<<<<< HEAD
 # runs every test; both install what is missing first (`make run` only the
 # game's own packages).
-.PHONY: all setup linux asan windows run test test-linux test-asan test-windows bench package art contact-sheet clean
-=======
-# runs every test; both install what is missing first.
 .PHONY: all setup linux asan windows run test test-linux test-asan test-windows bench package screenshots art contact-sheet clean
->>>>>>> main
 
 all: linux windows
 
