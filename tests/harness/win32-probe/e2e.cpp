@@ -282,6 +282,19 @@ struct KeyCase {
 
 void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std::wstring& tracePath,
              const std::wstring& markerDir) {
+  // The desktop without the game, shot from outside, to compare with the
+  // one with it: the marker holds the top of the taskbar.
+  RECT tray{};
+  GetWindowRect(FindWindowW(L"Shell_TrayWnd", nullptr), &tray);
+  const std::wstring empty = markerDir + L"\\empty-ready";
+  const std::wstring emptyDone = markerDir + L"\\empty-done";
+  if (std::FILE* marker = _wfopen(empty.c_str(), L"w")) {
+    std::fprintf(marker, "%ld\n", tray.top);
+    std::fclose(marker);
+  }
+  Check(tray.bottom > tray.top &&
+            WaitFor([&] { return GetFileAttributesW(emptyDone.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15s),
+        "the desktop without the game shot, taskbar from row " + std::to_string(tray.top));
   Game run;
   if (!run.Start(Quote(testBuild) + L" --seed 5 --tick-ms 100 --trace " + Quote(tracePath))) return;
   HWND window = run.mainForm;
