@@ -52,18 +52,19 @@ def column_runs(points, gap=24):
 
 
 def find_button(desktop, before, after, recaptioned):
-    """Where to click the game's button: on the part of a panel that changed
-    when the game came and changed again with its caption, its caption's text
-    (neither a clock nor a panel redrawing its background is taken for it)."""
+    """Where to click the game's button: the biggest part of a panel that
+    changed again after the game came, with its caption (or its icon's blink),
+    and had changed when it came; neither a clock nor a panel redrawing its
+    background is taken for it."""
     panels = desktop.panels()
     appeared = set(p for p in after.changed(before) if inside(p, panels))
     captioned = [p for p in recaptioned.changed(after) if inside(p, panels)]
     check(appeared, "no panel changed when the game started")
     check(captioned, "no panel changed with the game's caption")
-    runs = column_runs(captioned)
-    check(len(runs) == 1, "the caption changed in %d places on the panels: %r" % (len(runs), runs))
-    left, right = runs[0]
-    text = [(x, y) for x, y in captioned if left <= x <= right]
+    # A clock turning over meanwhile is a smaller change.
+    runs = [[(x, y) for x, y in captioned if left <= x <= right] for left, right in column_runs(captioned)]
+    text = max(runs, key=len)
+    left, right = min(x for x, _ in text), max(x for x, _ in text)
     check(any(p in appeared for p in text), "the caption's place did not change when the game came")
     rows = [y for _, y in text]
     return (left + right) // 2, (min(rows) + max(rows)) // 2
@@ -92,8 +93,13 @@ def test_clicks_on_its_button_leave_it_the_keys(desktop):
     check(desktop.active_window() == window, "the game does not start as the active window")
     desktop.run(["xdotool", "key", "z"])
     wait_for("the first command's caption", lambda: desktop.caption(window) == CAPTIONS[1], timeout=3)
-    time.sleep(0.3)
-    x, y = find_button(desktop, before, after, desktop.screenshot())
+    panels = desktop.panels()
+
+    def recaptioned():
+        screen = desktop.screenshot()
+        return screen if any(inside(p, panels) for p in screen.changed(after)) else None
+    x, y = find_button(desktop, before, after, wait_for("the panel to show the new caption", recaptioned,
+                                                        timeout=5, interval=0.1))
     index = 1
 
     def z_still_selects(what):
