@@ -12,10 +12,12 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,25 @@ void LimitWindowFunctions(QWidget& window, std::uint32_t functions,
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       atom->atom, atom->atom, 32, hints.size(), hints.data());
   free(atom);  // NOLINT: xcb replies come from malloc
+}
+
+// A window manager too busy to tell the frame beforehand (KWin on a loaded
+// machine) still frames the window: centre it again once the frame is known,
+// looking for a few seconds at most.
+void RecentreOnceFramed(TanjyouForm& form) {
+  constexpr int kPollMs = 50;
+  constexpr int kPolls = 100;
+  auto* poll = new QTimer(&form);
+  poll->setInterval(kPollMs);
+  QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, left = kPolls]() mutable {
+    const std::optional<QMargins> frame = x11::FrameExtents(form, std::chrono::milliseconds(0));
+    if (frame) form.CentreOnScreen(*frame);
+    if (frame || --left == 0) {
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start();
 }
 
 // SIGTERM arrives on this socket pair, so it is handled in the event loop.
@@ -355,11 +376,13 @@ void QtPlatform::ShowBirthWindow() {
   // The frame is the window manager's; ask it how big it will be, so the
   // whole window, not only its client area, lands in the middle.
   constexpr auto kFrameWait = std::chrono::milliseconds(500);
-  birthWindow_->CentreOnScreen(x11::FrameExtents(*birthWindow_, kFrameWait).value_or(QMargins()));
+  const std::optional<QMargins> frame = x11::FrameExtents(*birthWindow_, kFrameWait);
+  birthWindow_->CentreOnScreen(frame.value_or(QMargins()));
   birthWindow_->show();
   birthWindow_->raise();
   birthWindow_->activateWindow();
   FlushToServer();
+  if (!frame) RecentreOnceFramed(*birthWindow_);
 }
 
 void QtPlatform::FlushToServer() {
