@@ -3,12 +3,12 @@
 // every control of TanjyouForm in pixels, fonts and colours.
 
 #include <QFontInfo>
-#include <QGuiApplication>
-#include <QMargins>
-#include <QScreen>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMargins>
+#include <QScreen>
 #include <QTest>
 #include <cstdint>
 #include <cstdlib>

@@ -56,7 +56,8 @@ void ClearShape(const QWidget& window) {
   if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
   for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0,
+                         nullptr);
   xcb_flush(connection);
 }
 

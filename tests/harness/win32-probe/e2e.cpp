@@ -202,7 +202,8 @@ HWND TaskbarButtonOf(HWND window) {
       tray,
       [](HWND child, LPARAM param) -> BOOL {
         auto* s = reinterpret_cast<Search*>(param);
-        if (static_cast<UINT>(GetDlgCtrlID(child)) == static_cast<UINT>(reinterpret_cast<UINT_PTR>(s->window)) &&
+        if (static_cast<UINT>(GetDlgCtrlID(child)) ==
+                static_cast<UINT>(reinterpret_cast<UINT_PTR>(s->window)) &&
             IsWindowVisible(child)) {
           s->button = child;
           return FALSE;
@@ -253,10 +254,12 @@ void CheckNeverMinimised(HWND window) {
     const std::int16_t before = ShownCommand(window);
     SendKey('Z', false);
     SendKey('Z', true);
-    const std::wstring expected = Wide(CommandCaption(static_cast<std::int16_t>(before < 0 ? 0 : (before + 1) % 6)));
+    const std::wstring expected =
+        Wide(CommandCaption(static_cast<std::int16_t>(before < 0 ? 0 : (before + 1) % 6)));
     WaitFor([&] { return TextOf(window) == expected; }, 2s);
-    Check(active && before >= 0 && TextOf(window) == expected,
-          what + ": the game stays active (" + (active ? "yes" : "no") + ") and Z -> " + Utf8(TextOf(window)));
+    Check(
+        active && before >= 0 && TextOf(window) == expected,
+        what + ": the game stays active (" + (active ? "yes" : "no") + ") and Z -> " + Utf8(TextOf(window)));
   };
   Activate(window);
   for (int clicks = 1; clicks <= 3; ++clicks) {
