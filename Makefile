@@ -1,5 +1,6 @@
 # Thin wrapper over the CMake presets. `make run` plays the game, `make test`
-# runs every test; both install what is missing first.
+# runs every test; both install what is missing first (`make run` only the
+# game's own packages).
 .PHONY: all setup linux asan windows run test test-linux test-asan test-windows bench package screenshots art contact-sheet clean
 
 all: linux windows
@@ -19,8 +20,12 @@ windows: setup
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows
 
-# The game looks for its sound cues in the working directory.
-run: linux
+# A player's way in: only the game's own packages and the game itself, built
+# apart from the developer's tree; it looks for its cues in the working folder.
+run:
+	@tools/setup.sh game
+	@cmake --preset game >/dev/null
+	@cmake --build --preset game
 	@tools/run-game.sh
 
 test-linux: linux
@@ -69,8 +74,8 @@ clean:
 
 # Benchmarks: each prints its own figures; the Linux build against its floor program side by side.
 bench: linux windows
-	@tools/with-null-sink.sh build/linux/tests/sound/sound_bench assets/sounds
-	@tools/with-null-sink.sh sh -c 'n=0; for i in $$(seq 20); do build/linux/tests/sound/sound_bench assets/sounds >/dev/null 2>&1 && n=$$((n + 1)); done; echo "sound_bench linux: $$n of 20 runs in a row ended cleanly"'
-	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/with-null-sink.sh tools/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds
+	@tests/harness/with-desktop none --sound sink -- build/linux/tests/sound/sound_bench assets/sounds
+	@tests/harness/with-desktop none --sound sink -- sh -c 'n=0; for i in $$(seq 20); do build/linux/tests/sound/sound_bench assets/sounds >/dev/null 2>&1 && n=$$((n + 1)); done; echo "sound_bench linux: $$n of 20 runs in a row ended cleanly"'
+	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tests/harness/with-desktop none --sound sink -- tests/harness/wine-run.sh build/windows/tests/sound/sound_bench.exe assets/sounds
 	@tools/bench/qt/bench.sh build/linux
-	@tools/with-null-sink.sh tools/bench/win32/bench.sh build/windows
+	@PUNITAMA_WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/bench/win32/bench.sh build/windows

@@ -1,15 +1,18 @@
-"""A private X desktop for one end-to-end test: Xvfb, openbox and tint2, the
-game started in it, and ways to read back what the taskbar sees."""
+"""A private X desktop for one end-to-end test, from the test harness
+(openbox and tint2, or xfwm4 and xfce4-panel), the game started in it, and
+ways to read back what the taskbar sees."""
 
 import argparse
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from harness import Session, SessionError  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1024, 768
 TITLE = "【ぷにたま】"
@@ -40,6 +43,7 @@ def arguments():
     parser = argparse.ArgumentParser()
     for name in ("game", "testbuild", "plan", "x-close", "source", "artifacts"):
         parser.add_argument("--" + name, required=True)
+    parser.add_argument("--desktop", choices=("openbox", "xfce"), default="openbox")
     return parser.parse_args()
 
 
@@ -60,53 +64,38 @@ def read_xpm(path):
 
 
 class Desktop:
-    def __init__(self, args, name, wm_alt_f4=True):
+    """kind: the harness's desktop, "openbox" (with tint2) or "xfce"."""
+
+    def __init__(self, args, name, wm_alt_f4=True, kind="openbox"):
         self.args = args
         self.name = name
-        self.tmp = tempfile.mkdtemp(prefix="punitama-e2e-")
+        self.kind = kind
         self.procs = []
-        self.env = dict(os.environ)
-        self.env.pop("QT_QPA_PLATFORM", None)
-        runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env["XDG_RUNTIME_DIR"] = runtime
-        self.env["HOME"] = self.tmp
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(xvfb)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            check(time.monotonic() < deadline, "Xvfb did not start")
-            chunk = os.read(read_end, 16)
-            check(chunk, "Xvfb did not report its display")
-            number += chunk
-        os.close(read_end)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-        openbox = ["openbox"]
+        rc = None
         if not wm_alt_f4:
             # The stock configuration without its Alt+F4 binding: the key reaches the window.
-            config = os.path.join(self.tmp, "rc.xml")
+            check(kind == "openbox", "only openbox's Alt+F4 binding can be dropped")
+            self.config_dir = tempfile.mkdtemp(prefix="punitama-e2e-rc-")
+            rc = os.path.join(self.config_dir, "rc.xml")
             stock = open("/etc/xdg/openbox/rc.xml", encoding="utf-8").read()
             binding = re.compile(r'<keybind key="A-F4">.*?</keybind>', re.S)
             check(binding.search(stock), "openbox's configuration has no Alt+F4 binding to drop")
-            open(config, "w", encoding="utf-8").write(binding.sub("", stock))
-            openbox += ["--config-file", config]
-        self.spawn(openbox)
-        # A busy two-core machine can take several seconds to bring it up.
-        wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False), timeout=20.0)
-        # The first synthetic key switches the server to xdotool's keyboard,
-        # and openbox drops and regrabs its key bindings on that change, so a
-        # key pressed just then passes it by. Make that switch before any test
-        # does; the case without openbox's Alt+F4 covers a key let through.
-        self.run(["xdotool", "key", "shift"])
-        self.spawn(["tint2"])
-        time.sleep(0.3)
+            open(rc, "w", encoding="utf-8").write(binding.sub("", stock))
+        else:
+            self.config_dir = None
+        try:
+            self.session = Session(kind, openbox_rc=rc)
+        except SessionError as error:
+            self._remove_config()
+            raise Failure(str(error))
+        self.tmp = self.session.tmp
+        self.env = dict(self.session.env)
+        # As a player starts it: no platform chosen for Qt.
+        self.env.pop("QT_QPA_PLATFORM", None)
+
+    def _remove_config(self):
+        if self.config_dir:
+            shutil.rmtree(self.config_dir, ignore_errors=True)
 
     def spawn(self, command, **kwargs):
         proc = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -128,7 +117,8 @@ class Desktop:
                     proc.wait(timeout=5)
                 except subprocess.TimeoutExpired:
                     pass
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        self.session.close()
+        self._remove_config()
 
     # --- the game ---
     def start_game(self, command):
@@ -186,9 +176,46 @@ class Desktop:
         self.run(["xdotool", "windowactivate", "--sync", str(window)])
         self.run(["xdotool", "key", "--delay", "30"] + list(keys))
 
-    def screenshot(self, filename):
-        os.makedirs(self.args.artifacts, exist_ok=True)
-        path = os.path.join(self.args.artifacts, filename)
+    def frame(self, window):
+        """The whole window with the window manager's frame (x, y, width, height)."""
+        x, y, w, h = self.geometry(window)
+        out = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check_rc=False)
+        match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        left, right, top, bottom = (int(v) for v in match.groups()) if match else (0, 0, 0, 0)
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def panels(self):
+        """Where the panels are: (x, y, width, height) of every dock window on the screen."""
+        found = []
+        for window in self.client_list():
+            kind = self.run(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"], check_rc=False)
+            if "_NET_WM_WINDOW_TYPE_DOCK" in kind:
+                x, y, w, h = self.geometry(window)
+                if x + w > 0 and y + h > 0 and x < SCREEN_W and y < SCREEN_H:
+                    found.append((x, y, w, h))
+        return found
+
+    def active_window(self):
+        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check_rc=False)
+        match = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(match.group(1), 16) if match else None
+
+    def click(self, x, y):
+        self.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+    def park_pointer(self):
+        """The pointer in the middle of the screen, where it raises no tool tip on the panel."""
+        self.run(["xdotool", "mousemove", str(SCREEN_W // 2), str(SCREEN_H // 2)])
+
+    def screenshot(self, filename=None):
+        """The whole screen; kept in the artifacts under filename (one per desktop) if given."""
+        if filename:
+            os.makedirs(self.args.artifacts, exist_ok=True)
+            stem, extension = os.path.splitext(filename)
+            suffix = "" if self.kind == "openbox" else "-" + self.kind
+            path = os.path.join(self.args.artifacts, stem + suffix + extension)
+        else:
+            path = os.path.join(self.tmp, "screen.png")
         self.run(["import", "-window", "root", path])
         raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
         check(len(raw) == SCREEN_W * SCREEN_H * 3, "screenshot has an unexpected size")
@@ -202,6 +229,17 @@ class Screen:
     def pixel(self, x, y):
         i = (y * SCREEN_W + x) * 3
         return tuple(self.raw[i : i + 3])
+
+    def changed(self, other, area=(0, 0, SCREEN_W, SCREEN_H)):
+        """The pixels (x, y) inside area (x, y, width, height) that differ from other's."""
+        ax, ay, aw, ah = area
+        found = []
+        for y in range(ay, ay + ah):
+            start, end = (y * SCREEN_W + ax) * 3, (y * SCREEN_W + ax + aw) * 3
+            if self.raw[start:end] == other.raw[start:end]:
+                continue
+            found += [(x, y) for x in range(ax, ax + aw) if self.pixel(x, y) != other.pixel(x, y)]
+        return found
 
 
 def exit_status(proc, timeout=5):
@@ -258,9 +296,16 @@ def main(cases, name):
     args = arguments()
     failures = 0
     for case in cases:
-        desktop = Desktop(args, name, **getattr(case, "desktop_options", {}))
+        # A case may be for some desktops only (a desktops attribute).
+        if args.desktop not in getattr(case, "desktops", (args.desktop,)):
+            print("--   %s (not on %s)" % (case.__name__, args.desktop))
+            continue
+        options = dict(kind=args.desktop)
+        options.update(getattr(case, "desktop_options", {}))
+        desktop = None
         started = time.monotonic()
         try:
+            desktop = Desktop(args, name, **options)
             case(desktop)
             print("ok   %s (%.1f s)" % (case.__name__, time.monotonic() - started))
         except Failure as failure:
@@ -270,5 +315,6 @@ def main(cases, name):
             failures += 1
             print("FAIL %s: %r" % (case.__name__, error))
         finally:
-            desktop.close()
+            if desktop:
+                desktop.close()
     sys.exit(1 if failures else 0)

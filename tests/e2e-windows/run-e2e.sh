@@ -1,51 +1,65 @@
 #!/usr/bin/env bash
-# Runs one probe scenario in Wine's shell desktop on an X server of its own.
-#   run-e2e.sh SCENARIO PROBE TESTBUILD GAME ARTIFACTS WINEPREFIX
+# Runs one probe scenario in Wine's shell desktop on a session of the harness.
+#   run-e2e.sh SCENARIO PROBE TESTBUILD GAME ARTIFACTS     (PUNITAMA_WINEPREFIX: the build tree's prefix)
 set -euo pipefail
 scenario=$1 probe=$2 testbuild=$3 game=$4 artifacts=$5
-export WINEPREFIX=$6 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/../harness/session.sh"
 mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/punitama-e2e.XXXXXX)
-xvfb=""
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+work=$harness_tmp/work
+mkdir "$work"
+harness_x
+harness_wine
 
-"$here/../../tools/wine-prefix.sh"
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-
-win() { echo "Z:${1//\//\\}"; }
+win() { harness_winpath "$1"; }
 report=$work/report.txt
 case $scenario in
   keys) args=(keys "$(win "$report")" "$(win "$testbuild")" "$(win "$game")" "$(win "$work/trace.txt")" "$(win "$work")") ;;
   hatch) args=(hatch "$(win "$report")" "$(win "$testbuild")" "$(win "$work/trace.txt")" "$(win "$work")") ;;
+  *) echo "no such scenario: $scenario"; exit 2 ;;
 esac
-# The game and the probe must share the named desktop; "shell" gives it Wine's taskbar.
-(cd "$work" && wine explorer /desktop=shell,1024x700 "$(win "$probe")" "${args[@]}" >/dev/null 2>&1 &)
+# The game and the probe must share the named desktop.
+(cd "$work" && harness_wine_desktop 250 "$(win "$probe")" "${args[@]}") &
+desktop=$!
 
 deadline=$((SECONDS + 240))
+outside=""
 while [ $SECONDS -lt $deadline ]; do
+  if [ -f "$work/empty-ready" ] && [ ! -f "$work/empty-done" ]; then
+    import -display "$DISPLAY" -window root "$work/empty.png"
+    touch "$work/empty-done"
+  fi
   if [ -f "$work/taskbar-ready" ] && [ ! -f "$work/taskbar-done" ]; then
     import -display "$DISPLAY" -window root "$work/root.png"
     convert "$work/root.png" -crop 1024x40+0+660 +repage "$artifacts/win32-taskbar.png"
     cp "$work/root.png" "$artifacts/win32-desktop-keys.png"
     touch "$work/taskbar-done"
+    # The same screen without the game: nothing may differ above the taskbar.
+    if [ -f "$work/empty.png" ]; then
+      top=$(tr -d '\r\n' <"$work/empty-ready")
+      outside=$(compare -metric AE "$work/empty.png[1024x${top}+0+0]" "$work/root.png[1024x${top}+0+0]" null: 2>&1 || true)
+    fi
   fi
   grep -q '^result ' "$report" 2>/dev/null && break
+  kill -0 $desktop 2>/dev/null || { sleep 0.5; break; }
   sleep 0.1
 done
 for bmp in "$work"/*.bmp; do
   [ -f "$bmp" ] && convert "$bmp" -alpha off "$artifacts/win32-$(basename "${bmp%.bmp}").png"
 done
-cat "$report" 2>/dev/null || echo "no report from the probe"
-grep -q '^result pass' "$report" 2>/dev/null
+if [ -f "$report" ]; then
+  cat "$report"
+else
+  echo "FAIL: no report from the probe; expected one at $report"
+fi
+grep -q '^result ' "$report" 2>/dev/null || echo "FAIL: the probe's report has no result line: it did not finish within 240 s"
+status=0
+if [ "$scenario" = keys ]; then
+  if [ "$outside" = 0 ]; then
+    echo "ok nothing of the game shows above Wine's taskbar: the screen is the same as without it"
+  else
+    echo "FAIL above Wine's taskbar the screen with the game differs from the one without it: ${outside:-not compared} pixels"
+    status=1
+  fi
+fi
+grep -q '^result pass' "$report" 2>/dev/null && exit $status

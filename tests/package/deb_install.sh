@@ -22,12 +22,12 @@ if dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok insta
 fi
 apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=120)
 
-. "$here/session.sh"
+. "$here/../harness/session.sh"
 installed=no
 game=""
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  session_end
+  harness_cleanup
   if [ $installed = yes ]; then "${apt[@]}" purge punitama >/dev/null 2>&1 || true; fi
 }
 trap cleanup EXIT
@@ -35,8 +35,8 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 installed=yes
-"${apt[@]}" install --no-install-recommends "$deb" >"$session_dir/apt.log" 2>&1 ||
-  { cat "$session_dir/apt.log"; fail "apt-get install"; exit 1; }
+"${apt[@]}" install --no-install-recommends "$deb" >"$harness_tmp/apt.log" 2>&1 ||
+  { cat "$harness_tmp/apt.log"; fail "apt-get install"; exit 1; }
 
 entry=/usr/share/applications/punitama.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
@@ -50,14 +50,14 @@ else
   [ "$(man -w punitama 2>/dev/null)" = /usr/share/man/man6/punitama.6.gz ] || fail "man -w punitama: $(man -w punitama 2>&1)"
 fi
 
-session_x
-DISPLAY=$DISPLAY openbox >/dev/null 2>&1 &
-session_pids+=($!)
-heard=$session_dir/heard.raw
-session_sound "$heard"
+harness_x || { fail "no X server"; exit 1; }
+harness_wm openbox || { fail "no desktop"; exit 1; }
+harness_sound sink || { fail "no sound server"; exit 1; }
+heard=$harness_tmp/heard.raw
+harness_record "$heard" || { fail "no recording"; exit 1; }
 
 # As a launcher does: in the entry's folder, with the session's PATH.
-(cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games $exec_line >"$session_dir/game.log" 2>&1) &
+(cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games $exec_line >"$harness_tmp/game.log" 2>&1) &
 game=$!
 wid=""
 for _ in $(seq 100); do
@@ -66,7 +66,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -z "$wid" ]; then
-  cat "$session_dir/game.log"
+  cat "$harness_tmp/game.log"
   fail "no window titled 【ぷにたま】"
   exit 1
 fi
@@ -99,11 +99,12 @@ game_pid=$game
 game=""
 [ "$code" = 0 ] || { kill "$game_pid" 2>/dev/null || true; fail "Esc did not end the game with exit 0 (${code:-still running})"; }
 
-peak=$(session_peak "$heard")
+harness_record_stop
+peak=$(harness_peak "$heard")
 echo "recorded peak amplitude: ${peak:-none}"
-awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard from the installed cues"
+awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard from the installed cues (expected a peak above 0.05)"
 
-"${apt[@]}" purge punitama >"$session_dir/apt.log" 2>&1 || { cat "$session_dir/apt.log"; fail "apt-get purge"; }
+"${apt[@]}" purge punitama >"$harness_tmp/apt.log" 2>&1 || { cat "$harness_tmp/apt.log"; fail "apt-get purge"; }
 installed=no
 dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed' && fail "dpkg still lists punitama"
 for gone in /usr/games/punitama "$entry" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \

@@ -2,43 +2,34 @@
 # The unpacked Windows zip under Wine: the probe starts punitama.exe in its
 # folder, finds its window with the title, presses Z and Esc; cue 4, read from
 # the WAV beside the exe, must reach the sound server.
-#   zip_wine.sh PACKAGE_DIR PROBE WINEPREFIX
+#   zip_wine.sh PACKAGE_DIR PROBE     (PUNITAMA_WINEPREFIX: the build tree's prefix)
 set -euo pipefail
 zip=$(ls "$1"/punitama-*-windows.zip)
 probe=$2
-export WINEPREFIX=$3 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/session.sh"
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  session_end
-}
-trap cleanup EXIT
+. "$here/../harness/session.sh"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-"$here/../../tools/wine-prefix.sh"
-unzip -q "$zip" -d "$session_dir/unpacked"
-folder=$session_dir/unpacked/$(basename "$zip" .zip)
-cp "$probe" "$session_dir/zip_probe.exe"
+unzip -q "$zip" -d "$harness_tmp/unpacked"
+folder=$harness_tmp/unpacked/$(basename "$zip" .zip)
+cp "$probe" "$harness_tmp/probe.exe"
 
-session_x
-heard=$session_dir/heard.raw
-session_sound "$heard"
+harness_x
+harness_wine
+harness_sound sink
+heard=$harness_tmp/heard.raw
+harness_record "$heard"
 
-win() { echo "Z:${1//\//\\}"; }
-report=$session_dir/report.txt
+report=$harness_tmp/report.txt
 # The probe and the game share one named desktop, so the probe sees its windows.
-wine explorer /desktop=package,800x600 "$(win "$session_dir/zip_probe.exe")" "$(win "$report")" "$(win "$folder")" \
-  >/dev/null 2>&1 &
-for _ in $(seq 600); do
-  grep -q '^result ' "$report" 2>/dev/null && break
-  sleep 0.1
-done
+harness_wine_desktop 120 "$(harness_winpath "$harness_tmp/probe.exe")" zip "$(harness_winpath "$report")" \
+  "$(harness_winpath "$folder")" || true
 cat "$report" 2>/dev/null || echo "no report from the probe"
 grep -q '^result pass' "$report" 2>/dev/null || fail "the probe did not pass"
 
-peak=$(session_peak "$heard")
+harness_record_stop
+peak=$(harness_peak "$heard")
 echo "recorded peak amplitude: ${peak:-none}"
-awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard from the cues beside the exe"
+awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard from the cues beside the exe (expected a peak above 0.05)"
 exit $status

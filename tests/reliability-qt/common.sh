@@ -1,9 +1,10 @@
-# What the reliability tests share: the desktop, the built programs, four test
-# tones of distinct pitch, and a check that fails the test with a message.
-#   reliability_setup BUILD_DIR    sources the desktop, sets the program paths
+# What the reliability tests share: the harness's session (desktop and sound
+# server: tests/harness/session.sh), the built programs, four test tones of
+# distinct pitch, and a check that fails the test with a message.
+#   reliability_setup BUILD_DIR    sets the program paths
 set -euo pipefail
 here_reliability=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here_reliability/../../tools/bench/qt/desktop.sh"
+. "$here_reliability/../harness/session.sh"
 
 reliability_setup() {
   build=$(cd "$1" && pwd)
@@ -17,17 +18,13 @@ reliability_setup() {
   fi
   # The probe is a test tool, not the program under test.
   probe() { ASAN_OPTIONS=detect_leaks=0 "$build/tools/bench/qt/x-probe" "$@"; }
-  work=$desktop_tmp/work
+  work=$harness_tmp/work
   mkdir -p "$work"
 }
 
-# Tones of 250 ms at the pitches trace_check listens for, cue 1 to 4.
+# The harness's stand-in cues, 250 ms each, at the pitches trace_check listens for.
 make_tones() {
-  local dir=$1 n=1 hz
-  for hz in 400 700 1100 1700; do
-    sox -n -r 22050 -b 16 -c 1 "$dir/ptsound$n.wav" synth 0.25 sine "$hz" vol 0.8
-    n=$((n + 1))
-  done
+  "$here_reliability/../harness/make-tones.sh" "$1" 0.25 0.8
 }
 
 fail() {

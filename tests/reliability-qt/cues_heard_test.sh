@@ -6,19 +6,14 @@
 #   cues_heard_test.sh BUILD_DIR
 . "$(dirname "$0")/common.sh"
 reliability_setup "$1"
-desktop_start
-sound_start
+harness_wm openbox || fail "no desktop"
+harness_sound sink || fail "no sound server"
 make_tones "$work"
 cd "$work"
-parec -d heard.monitor --raw --format=s16le --rate=22050 --channels=1 \
-  --latency-msec=20 --process-time-msec=10 >"$work/heard.raw" &
-recorder=$!
-desktop_pids+=($recorder)
-# The monitor takes a moment before it delivers anything.
-for _ in $(seq 200); do [ "$(stat -c %s "$work/heard.raw")" -ge 4410 ] && break; sleep 0.02; done
+harness_record "$work/heard.raw" || fail "no recording"
 # With this seed and tick the tenth request has ended and the egg hatches
 # within a few seconds.
-desktop_spawn game "$testbuild" --seed 8 --tick-ms 20 --trace "$work/trace" >"$work/out" 2>&1
+harness_spawn game "$testbuild" --seed 8 --tick-ms 20 --trace "$work/trace" >"$work/out" 2>&1
 window=$(probe find "$game" 20) || fail "no window"
 # Rounds of: a select heard whole, an enter cut short 100 ms later by a select
 # heard whole, an enter heard whole (select and enter by both key rows).
@@ -45,9 +40,7 @@ birth=$(xdotool search --sync --name '^誕生！$' | head -1)
 probe close "$birth"
 await_exit "$game" 5
 [ "$exit_status" = 0 ] || fail "closing the birth window ended the game with $exit_status"
-sleep 0.3
-kill -INT "$recorder"
-wait "$recorder" 2>/dev/null || true
+harness_record_stop
 [ ! -s "$work/out" ] || { cat "$work/out"; fail "the game printed something"; }
 "$trace_check" game "$work/trace" --hatch || fail "the trace breaks a rule"
 grep -c ' cue ' "$work/trace" | sed 's/^/cues played: /'

@@ -11,13 +11,13 @@ keys=${2:-10000}
 # into this flood, with no key combination of its own in it and none of the
 # keys around the crash doing it alone; the game goes on, but no window has
 # the focus any more.
-desktop_start --bare
-sound_start
+harness_x || fail "no X server"
+harness_sound sink || fail "no sound server"
 make_tones "$work"
 cd "$work"
 # A tick of 100 ms lets a few requests rise and lapse during the flood; with
 # this seed the egg is nowhere near hatching (the trace check fails on a hatch).
-desktop_spawn game "$testbuild" --seed 3 --tick-ms 100 --trace "$work/trace" >"$work/out" 2>&1
+harness_spawn game "$testbuild" --seed 3 --tick-ms 100 --trace "$work/trace" >"$work/out" 2>&1
 window=$(probe find "$game" 20) || fail "no window"
 timeout 170 "$build/tools/bench/qt/x-probe" flood "$window" "$keys" 42 "$work/flood.log" || fail "the flood did not finish"
 kill -0 "$game" 2>/dev/null || fail "the game ended during the flood"

@@ -5,15 +5,15 @@
 #   soak_test.sh BUILD_DIR
 . "$(dirname "$0")/common.sh"
 reliability_setup "$1"
-desktop_start
-sound_start
+harness_wm openbox || fail "no desktop"
+harness_sound sink || fail "no sound server"
 make_tones "$work"
 cd "$work"
 ticks=100000
-desktop_spawn game "$soakbuild" --ticks $ticks --tick-ms 1 --never-hatch --seed 11 --trace "$work/trace" \
+harness_spawn game "$soakbuild" --ticks $ticks --tick-ms 1 --never-hatch --seed 11 --trace "$work/trace" \
   >"$work/out" 2>&1
 window=$(probe find "$game" 20) || fail "no window"
-desktop_spawn player probe play "$window" 600 5 >"$work/played"
+harness_spawn player probe play "$window" 600 5 >"$work/played"
 warm=$(probe ticks "$game" "$window" 10000) || fail "ticks stopped in the warm-up"
 before=$(probe resources "$game")
 late=$(probe ticks "$game" "$window" 85000) || fail "ticks stopped"

@@ -8,26 +8,26 @@
 . "$(dirname "$0")/common.sh"
 reliability_setup "$1"
 case=$2
-desktop_start
+harness_wm openbox || fail "no desktop"
 cd "$work"
 case $case in
-  missing) sound_start ;;
+  missing) harness_sound sink || fail "no sound server" ;;
   garbage)
-    sound_start
+    harness_sound sink || fail "no sound server"
     head -c 5000 /dev/urandom >ptsound1.wav
     : >ptsound2.wav
-    make_tones "$desktop_tmp" && head -c 60 "$desktop_tmp/ptsound3.wav" >ptsound3.wav
+    make_tones "$harness_tmp" && head -c 60 "$harness_tmp/ptsound3.wav" >ptsound3.wav
     mkdir ptsound4.wav
     ;;
   no-server)
-    sound_none
+    harness_sound none
     make_tones "$work"
     ;;
   *) fail "no such case: $case" ;;
 esac
-desktop_spawn game "$testbuild" --seed 8 --tick-ms 5 --trace "$work/trace" >"$work/out" 2>&1
+harness_spawn game "$testbuild" --seed 8 --tick-ms 5 --trace "$work/trace" >"$work/out" 2>&1
 window=$(probe find "$game" 20) || fail "no window"
-desktop_spawn player probe play "$window" 60 9 >/dev/null
+harness_spawn player probe play "$window" 60 9 >/dev/null
 await_line "$work/trace" ' box-open' 60 || fail "no hatch within a minute"
 box=$(xdotool search --sync --name '^ぷにたま$' | head -1)
 xdotool windowactivate --sync "$box" key Return

@@ -8,44 +8,25 @@
 # during the enter's tone cuts it short; the hatch tone is heard last, whole.
 set -euo pipefail
 build=$(realpath "$1")
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-. "$repo/tools/bench/win32/desktop.sh"
-desktop_start "$build/reliability-win32/prefix-cues"
-tmp=$desktop_tmp
-pulse_pid=
-rec_pid=
-stop_all() {
-  [ -n "$rec_pid" ] && kill "$rec_pid" 2>/dev/null
-  if [ -n "$pulse_pid" ]; then kill "$pulse_pid" 2>/dev/null; wait "$pulse_pid" 2>/dev/null || true; fi
-  desktop_cleanup
-}
-trap stop_all EXIT
+track=$2
+. "$(dirname "$0")/common.sh"
+harness_x
+harness_wine
+tmp=$harness_tmp
 mkdir "$tmp/play"
-for n in 1 2 3 4; do
-  sox -n -r 22050 -b 16 -c 1 "$tmp/play/ptsound$n.wav" synth 0.6 sine $((400 * n)) vol 0.5
-done
-export XDG_RUNTIME_DIR=$tmp/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-env -u WINEPREFIX DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-  --load=module-native-protocol-unix --load="module-null-sink sink_name=test" >/dev/null 2>&1 &
-pulse_pid=$!
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.05; done
-env -u WINEPREFIX parec -d test.monitor --raw --format=s16le --rate=22050 --channels=1 \
-  --latency-msec=20 --process-time-msec=10 >"$tmp/heard.raw" &
-rec_pid=$!
-for _ in $(seq 200); do [ "$(stat -c %s "$tmp/heard.raw")" -ge 4410 ] && break; sleep 0.02; done
+"$(dirname "$0")/../harness/make-tones.sh" "$tmp/play" 0.6 0.5
+harness_sound sink
+harness_record "$tmp/heard.raw"
 trace=$tmp/trace.txt
 out=$tmp/probe.txt
-(cd "$tmp/play" && desktop_run 150 "$(winpath "$build/tools/bench/win32/probe.exe")" hatch-play "$(winpath "$out")" \
-  120000 "$(winpath "$build/app/win32/punitama-testbuild.exe")" --seed 3 --tick-ms 10 --trace "$(winpath "$trace")") || true
+(cd "$tmp/play" && harness_wine_desktop 150 "$(harness_winpath "$build/tests/harness/probe.exe")" hatch-play \
+  "$(harness_winpath "$out")" 120000 "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 3 \
+  --tick-ms 10 --trace "$(harness_winpath "$trace")") || true
 sleep 1
-kill "$rec_pid" 2>/dev/null || true
-wait "$rec_pid" 2>/dev/null || true
-rec_pid=
+harness_record_stop
 timeout 30 wineserver -w || true
 cat "$out"
-(cd "$tmp" && timeout 60 wine "$(winpath "$build/tests/reliability-win32/tone-segments.exe")" heard.raw 22050) \
-  | tr -d '\r' >"$tmp/segments.txt"
+"$track" --segments "$tmp/heard.raw" >"$tmp/segments.txt"
 collapse() { awk '$1!=last{print $1} {last=$1}'; }
 grep -E '^[0-9]+ cue ' "$trace" | sed -E 's/^[0-9]+ cue ptsound([1-4])\.wav.*/\1/' | collapse >"$tmp/called.txt"
 awk '{print $4}' "$tmp/segments.txt" | collapse >"$tmp/heard.txt"
@@ -80,4 +61,4 @@ awk 'prev==3 && $4==4 && plen < 500 {cut++} {prev=$4; plen=$3}
   { echo "FAIL: no select cut a sounding cue short"; fail=1; }
 tail -1 "$tmp/segments.txt" | awk '{exit !($4==2 && $3 >= 540)}' ||
   { echo "FAIL: the hatch tone is not the last, whole"; tail -3 "$tmp/segments.txt"; fail=1; }
-desktop_finish "$fail" "$build" "${2:-}"
+reliability_finish "$fail" "$build"

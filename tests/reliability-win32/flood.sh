@@ -7,12 +7,13 @@
 # both icons; Esc at the end gives exit 0 and no Wine process is left.
 set -euo pipefail
 build=$(realpath "$1")
-. "$(dirname "$0")/../../tools/bench/win32/desktop.sh"
-desktop_start "$build/reliability-win32/prefix-flood"
-trace=$desktop_tmp/trace.txt
-out=$desktop_tmp/probe.txt
-desktop_run 200 "$(winpath "$build/tools/bench/win32/probe.exe")" flood "$(winpath "$out")" 10000 11 \
-  "$(winpath "$build/app/win32/punitama-testbuild.exe")" --seed 5 --tick-ms 100 --trace "$(winpath "$trace")" || true
+. "$(dirname "$0")/common.sh"
+harness_x
+harness_wine
+trace=$harness_tmp/trace.txt
+out=$harness_tmp/probe.txt
+harness_wine_desktop 200 "$(harness_winpath "$build/tests/harness/probe.exe")" flood "$(harness_winpath "$out")" 10000 11 \
+  "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 5 --tick-ms 100 --trace "$(harness_winpath "$trace")" || true
 timeout 30 wineserver -w || true
 grep -v '^mismatch' "$out"
 grep '^mismatch' "$out" | head -5 || true
@@ -23,4 +24,4 @@ grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0 after Esc"; fail=1; }
 # The game's rules from the trace, with the host checker of the Linux build:
 # every key's cue and caption, every tick's frame on both icons, no hatch.
 "$build/../linux/tests/harness/trace_check" game "$trace" --min-ticks 20 --min-keys 10000 || fail=1
-desktop_finish "$fail" "$build" "${2:-}"
+reliability_finish "$fail" "$build" "${2:-}"

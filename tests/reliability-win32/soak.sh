@@ -9,23 +9,23 @@
 set -euo pipefail
 build=$(realpath "$1")
 driver=$2 ticks=$3 warmup=$4
-. "$(dirname "$0")/../../tools/bench/win32/desktop.sh"
-desktop_start "$build/reliability-win32/prefix-soak-$driver"
-if [ "$driver" = null ] && [ ! -f "$WINEPREFIX/.punitama-graphics-null" ]; then
-  timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-  timeout 30 wineserver -w || true
-  touch "$WINEPREFIX/.punitama-graphics-null"
+. "$(dirname "$0")/common.sh"
+if [ "$driver" = null ]; then
+  harness_wine null
+else
+  harness_x
+  harness_wine
 fi
-report=$desktop_tmp/soak.txt
+report=$harness_tmp/soak.txt
 run=(timeout 580 wine)
-[ "$driver" = x11 ] && run=(desktop_run 580)
-"${run[@]}" "$(winpath "$build/tools/bench/win32/probe.exe")" run "$(winpath "$desktop_tmp/run.txt")" 570000 \
-  "$(winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(winpath "$report")" "$ticks" "$warmup" 7 \
+[ "$driver" = x11 ] && run=(harness_wine_desktop 580)
+"${run[@]}" "$(harness_winpath "$build/tests/harness/probe.exe")" run "$(harness_winpath "$harness_tmp/run.txt")" 570000 \
+  "$(harness_winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(harness_winpath "$report")" "$ticks" "$warmup" 7 \
   >/dev/null 2>&1 || true
 timeout 30 wineserver -w || true
 cat "$report"
 fail=0
-grep -qx 'exit 0' "$desktop_tmp/run.txt" || { echo "FAIL: exit status: $(cat "$desktop_tmp/run.txt")"; fail=1; }
+grep -qx 'exit 0' "$harness_tmp/run.txt" || { echo "FAIL: exit status: $(cat "$harness_tmp/run.txt")"; fail=1; }
 grep -qx 'ended' "$report" || { echo "FAIL: the run did not reach $ticks ticks"; fail=1; }
 first=$(grep "^census $warmup " "$report" || true)
 last=$(grep "^census $ticks " "$report" || true)
@@ -46,12 +46,12 @@ if [ -n "$first" ] && [ -n "$last" ]; then
 else
   echo "FAIL: no census"; fail=1
 fi
-stray=$(desktop_leftovers)
+stray=$(harness_wine_leftovers)
 [ -z "$stray" ] || { echo "FAIL: Wine processes left: $stray"; fail=1; }
 # What the failed run wrote, kept for a look.
 if [ $fail != 0 ]; then
   keep=$build/reliability-win32/failed-$(basename "$0" .sh)-$driver
-  rm -rf "$keep" && mkdir -p "$keep" && cp "$desktop_tmp"/*.txt "$keep"/ 2>/dev/null || true
+  rm -rf "$keep" && mkdir -p "$keep" && cp "$harness_tmp"/*.txt "$keep"/ 2>/dev/null || true
   echo "kept in $keep"
 fi
 exit $fail

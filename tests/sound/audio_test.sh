@@ -6,22 +6,15 @@
 #   audio_test.sh TONE_TRACK PROBE [RUNNER...]     (RUNNER: e.g. tools/wine-run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-if [ -z "${PULSE_SERVER:-}" ] || [ "${1:-}" != --inside ]; then
-  exec "$here/../../tools/with-null-sink.sh" "$0" --inside "$@"
-fi
-shift
 track=$(realpath "$1")
 probe=$(realpath "$2")
 shift 2
 runner=("$@")
+. "$here/../harness/session.sh"
+harness_sound sink
 
-work=$(mktemp -d)
-recorder=""
-cleanup() {
-  [ -n "$recorder" ] && kill "$recorder" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+work=$harness_tmp/work
+mkdir "$work"
 cd "$work"
 
 fmt=(-D -r 22050 -b 16 -c 1 -e signed-integer)
@@ -47,16 +40,9 @@ hear() {
   shift
   pactl subscribe >"$name.events" 2>/dev/null &
   events=$!
-  parec -d test.monitor --raw --format=s16le --rate=22050 --channels=1 \
-    --latency-msec=20 --process-time-msec=10 >"$name.raw" &
-  recorder=$!
-  # The monitor takes a moment before it delivers anything.
-  for _ in $(seq 200); do [ "$(stat -c %s "$name.raw")" -ge 4410 ] && break; sleep 0.02; done
+  harness_record "$name.raw"
   timeout 60 "${runner[@]}" "$probe" "${warm[@]}" "$@" >/dev/null 2>&1
-  sleep 0.3
-  kill -INT "$recorder"
-  wait "$recorder" 2>/dev/null || true
-  recorder=""
+  harness_record_stop
   kill "$events" 2>/dev/null
   wait "$events" 2>/dev/null || true
   "$track" "$name.raw" | if [ ${#warm[@]} -gt 0 ]; then awk 'NR == 1 && $3 > 400 && $3 < 480 { next } 1'; else cat; fi

@@ -6,7 +6,7 @@
 #   bad_files_test.sh PROBE [RUNNER...]     (RUNNER: e.g. tools/wine-run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-with_sink=$here/../../tools/with-null-sink.sh
+with_sound=$here/../harness/with-desktop
 probe=$(realpath "$1")
 shift
 runner=("$@")
@@ -100,7 +100,7 @@ run_cases() {  # run_cases ENVIRONMENT [ENV-WRAPPER...]
 nowhere=$work/no-server
 mkdir -m 700 "$nowhere"
 run_cases "no sound server" env XDG_RUNTIME_DIR="$nowhere" PULSE_SERVER="unix:$nowhere/none"
-run_cases "no audio device" "$with_sink" --no-sink
-run_cases "a working server" "$with_sink"
+run_cases "no audio device" "$with_sound" none --sound no-sink --
+run_cases "a working server" "$with_sound" none --sound sink --
 
 [ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }

@@ -9,13 +9,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-. "$here/desktop.sh"
+. "$here/../../../tests/harness/session.sh"
 probe=$build/tools/bench/qt/x-probe
 game=$build/app/punitama
 testbuild=$build/app/punitama-testbuild
 floor=$build/tools/bench/qt/punitama-floor
-desktop_start
-sound_start
+harness_wm openbox
+harness_sound sink
 cd "$here/../../../assets/sounds"
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
@@ -38,7 +38,7 @@ measure() {
   local what=$1
   shift
   local pid window
-  desktop_spawn pid "$@"
+  harness_spawn pid "$@"
   window=$("$probe" find "$pid" 20)
   case $what in
     rss) result=$("$probe" ticks "$pid" "$window" 60 | field rss_kb) ;;

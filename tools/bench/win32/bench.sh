@@ -4,21 +4,26 @@
 # game's cues the way the game does (cue 4 on a key, cue 1 on a request);
 # the figures against the silent floor follow, so the sound stack's own cost
 # stays in view.
-#   tools/with-null-sink.sh tools/bench/win32/bench.sh BUILD_DIR   (build/windows)
+#   tools/bench/win32/bench.sh BUILD_DIR   (build/windows; PUNITAMA_WINEPREFIX: its Wine prefix)
 # Run against a sound server, as on a desktop; the programs start in
 # assets/sounds, as the game does from `make run`.
 set -euo pipefail
 build=$(realpath "${1:?build dir}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/desktop.sh"
+repo_desktop=$(cd "$here/../../.." && pwd)
+. "$repo_desktop/tests/harness/session.sh"
 game=$build/app/win32/punitama.exe
 testbuild=$build/app/win32/punitama-testbuild.exe
 floor=$build/tools/bench/win32/floor.exe
-probe=$build/tools/bench/win32/probe.exe
+probe=$build/tests/harness/probe.exe
 for f in "$game" "$testbuild" "$floor" "$probe"; do [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }; done
-desktop_start "$build/bench-wineprefix"
-work=$desktop_tmp
+harness_x
+harness_wine
+harness_sound sink
+work=$harness_tmp
 cd "$repo_desktop/assets/sounds"
+winpath() { harness_winpath "$1"; }
+desktop_run() { harness_wine_desktop "$@"; }
 
 median() { sort -n | awk '$1 == "-" { none = 1 } {v[n++]=$1} END{if(none){print "-"} else if(n==0){print "nan"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
 # One line a figure, in the Linux half's layout: name, game, floor, ratio.
@@ -31,7 +36,7 @@ row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" \
 # process still starting or ending), the one holding the most memory.
 pid_of() {
   local name=$1 pid best= most=0 rss
-  for pid in $(desktop_stray | awk '{print $1}'); do
+  for pid in $(harness_wine_processes | awk '{print $1}'); do
     if { tr '\0' '\n' <"/proc/$pid/cmdline" | head -1 | grep -q "$name\$"; } 2>/dev/null; then
       rss=$(awk '/^VmRSS/{print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
       if [ "${rss:-0}" -gt "$most" ]; then most=$rss best=$pid; fi

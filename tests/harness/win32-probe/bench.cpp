@@ -1,8 +1,7 @@
 // Drives a taskbar program from inside the same Wine desktop: starts it, waits
 // for its window, sends real key-downs with SendInput, reads the caption back,
-// answers the hatch box and closes the birth window. Results go to a file,
-// one "key value..." line each, since programs started on a Wine desktop have
-// no stdout.
+// answers the hatch box and closes the birth window. Results go to the
+// report, one "key value..." line each.
 //
 //   probe startup OUT RUNS CMDLINE...       time to a visible captioned window, per command line, alternating
 //   probe latency OUT PRESSES CMDLINE       Z presses, key sent -> new caption readable
@@ -26,154 +25,40 @@
 #include <vector>
 
 #include "pet/pet_state.h"
+#include "probe_kit.h"
 
+namespace punitama::probe {
 namespace {
 
-FILE* out = nullptr;
-LARGE_INTEGER frequency;
-
-double NowMs() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-void Report(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(out, format, args);
-  va_end(args);
-  std::fputc('\n', out);
-  std::fflush(out);
-}
+using namespace std::chrono_literals;
 
 std::wstring Caption(int commandIndex) {
   const std::u16string_view text = punitama::CommandCaption(static_cast<std::int16_t>(commandIndex));
   return {text.begin(), text.end()};
 }
 
-std::string Utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
-                      nullptr);
-  return utf8;
-}
-
-std::wstring WindowText(HWND window) {
-  wchar_t text[256] = {};
-  GetWindowTextW(window, text, 256);
-  return text;
-}
-
-struct Child {
-  PROCESS_INFORMATION info{};
-  bool Start(const std::wstring& commandLine) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring line = commandLine;
-    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info) !=
-           FALSE;
-  }
-  DWORD Pid() const { return info.dwProcessId; }
-  bool Running() const { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
-  // Exit code, or -1 when it did not end in time (then it is terminated).
-  long Finish(DWORD timeoutMs) {
-    long code = -1;
-    if (WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-      DWORD exitCode = 0;
-      GetExitCodeProcess(info.hProcess, &exitCode);
-      code = static_cast<long>(exitCode);
-    } else {
-      TerminateProcess(info.hProcess, 99);
-      WaitForSingleObject(info.hProcess, 5000);
-    }
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    info = {};
-    return code;
-  }
-};
-
-struct Search {
-  DWORD pid;
-  const wchar_t* className;
-  const wchar_t* caption;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<Search*>(parameter);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != search->pid || !IsWindowVisible(window)) return TRUE;
-  if (search->className != nullptr) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (std::wcscmp(name, search->className) != 0) return TRUE;
-  }
-  if (search->caption != nullptr && WindowText(window) != search->caption) return TRUE;
-  search->found = window;
-  return FALSE;
-}
+using Child = Process;
 
 // A visible top-level window of the process, by class and/or caption.
 HWND FindOf(DWORD pid, const wchar_t* className, const wchar_t* caption) {
-  Search search{pid, className, caption, nullptr};
-  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return FindWindowOf({.processId = pid, .className = className, .caption = caption, .visibleOnly = true});
 }
 
 HWND WaitFor(const Child& child, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs) {
-  const double end = NowMs() + timeoutMs;
-  while (NowMs() < end && child.Running()) {
-    if (HWND window = FindOf(child.Pid(), className, caption)) return window;
-    Sleep(1);
-  }
-  return nullptr;
+  return WaitForWindow(child, {.className = className, .caption = caption, .visibleOnly = true},
+                       std::chrono::milliseconds(timeoutMs));
 }
 
-void Key(WORD vk, bool down) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof(input));
-}
-
-bool Activate(HWND window) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    SetForegroundWindow(window);
-    SetActiveWindow(window);
-    if (GetForegroundWindow() == window) return true;
-    Sleep(20);
-  }
-  return false;
-}
+void Key(WORD vk, bool down) { SendInputKey(vk, !down); }
 
 // Polls the caption until it reads `expected`; milliseconds taken, or -1.
 double AwaitCaption(HWND window, const std::wstring& expected, double sentAt, DWORD timeoutMs) {
   const double end = sentAt + timeoutMs;
   for (;;) {
     const double now = NowMs();
-    if (WindowText(window) == expected) return now - sentAt;
+    if (TextOf(window) == expected) return now - sentAt;
     if (now > end) return -1;
   }
-}
-
-std::wstring Quote(const wchar_t* arg) {
-  return std::wstring(L"\"") + arg + L"\"";
-}
-
-std::wstring JoinArgs(int argc, wchar_t** argv, int from) {
-  std::wstring line;
-  for (int i = from; i < argc; ++i) {
-    if (!line.empty()) line += L' ';
-    line += std::wcschr(argv[i], L' ') != nullptr ? Quote(argv[i]) : argv[i];
-  }
-  return line;
 }
 
 HWND StartGame(Child& child, const std::wstring& commandLine) {
@@ -201,8 +86,8 @@ int Startup(int runs, const std::vector<std::wstring>& commandLines) {
         if (window != nullptr && !IsWindowVisible(window)) window = nullptr;
       }
       const double took = NowMs() - start;
-      TerminateProcess(child.info.hProcess, 0);
-      child.Finish(5000);
+      TerminateProcess(child.Handle(), 0);
+      child.Finish(5000ms);
       if (window == nullptr) {
         Report("error no-window %zu", program);
         return 1;
@@ -220,13 +105,13 @@ int Latency(int presses, const std::wstring& commandLine) {
   Report("foreground %d", Activate(window) ? 1 : 0);
   Sleep(200);
   for (int press = 0; press < presses; ++press) {
-    const std::wstring before = WindowText(window);
+    const std::wstring before = TextOf(window);
     const double sent = NowMs();
     Key('Z', true);
     double took = -1;
     for (;;) {
       const double now = NowMs();
-      if (WindowText(window) != before) {
+      if (TextOf(window) != before) {
         took = now - sent;
         break;
       }
@@ -238,7 +123,7 @@ int Latency(int presses, const std::wstring& commandLine) {
   }
   Key(VK_ESCAPE, true);
   Key(VK_ESCAPE, false);
-  Report("exit %ld", child.Finish(10000));
+  Report("exit %ld", child.Finish(10000ms));
   return 0;
 }
 
@@ -301,16 +186,16 @@ int Flood(int keys, unsigned seed, const std::wstring& commandLine) {
         if (AwaitCaption(window, Caption(command), at, 3000) < 0) {
           ++mismatches;
           Report("mismatch %d vk %u expected %s read %s", sent, vk, Utf8(Caption(command)).c_str(),
-                 Utf8(WindowText(window)).c_str());
+                 Utf8(TextOf(window)).c_str());
         }
-      } else if (WindowText(window) != Caption(command)) {
+      } else if (TextOf(window) != Caption(command)) {
         ++mismatches;
         Report("mismatch %d vk %u expected %s read %s", sent, vk, Utf8(Caption(command)).c_str(),
-               Utf8(WindowText(window)).c_str());
+               Utf8(TextOf(window)).c_str());
       }
       if (!IsWindow(window) || !child.Running()) {
         Report("gone %d vk %u", sent, vk);
-        Report("exit %ld", child.Finish(5000));
+        Report("exit %ld", child.Finish(5000ms));
         return 1;
       }
       if (mismatches > 20) break;
@@ -324,12 +209,12 @@ int Flood(int keys, unsigned seed, const std::wstring& commandLine) {
   }
   // Let the last keys through, then check the caption once more.
   Sleep(300);
-  if (WindowText(window) != Caption(command)) ++mismatches;
+  if (TextOf(window) != Caption(command)) ++mismatches;
   Report("keys %d selects %d enters %d shift %zu caps %zu mismatches %d final %d", sent, selects, enters,
          shiftHeldKeys, capsKeys, mismatches, command);
   Key(VK_ESCAPE, true);
   Key(VK_ESCAPE, false);
-  Report("exit %ld", child.Finish(10000));
+  Report("exit %ld", child.Finish(10000ms));
   return 0;
 }
 
@@ -343,7 +228,7 @@ int Hold(DWORD ms, const std::wstring& commandLine) {
   Activate(window);
   Key(VK_ESCAPE, true);
   Key(VK_ESCAPE, false);
-  Report("exit %ld", child.Finish(10000));
+  Report("exit %ld", child.Finish(10000ms));
   return 0;
 }
 
@@ -411,7 +296,7 @@ int Hatch(DWORD timeoutMs, const std::wstring& commandLine, bool play) {
   HWND box = play ? PlayUntilBox(child, window, timeoutMs) : WaitFor(child, L"#32770", L"ぷにたま", timeoutMs);
   if (box == nullptr) {
     Report("error no-box");
-    Report("exit %ld", child.Finish(1000));
+    Report("exit %ld", child.Finish(1000ms));
     return 1;
   }
   Report("box %.0f", NowMs() - start);
@@ -425,7 +310,7 @@ int Hatch(DWORD timeoutMs, const std::wstring& commandLine, bool play) {
   HWND birth = WaitFor(child, nullptr, L"誕生！", 10000);
   if (birth == nullptr) {
     Report("error no-birth-window");
-    Report("exit %ld", child.Finish(1000));
+    Report("exit %ld", child.Finish(1000ms));
     return 1;
   }
   Report("birth %.1f", NowMs() - answered);
@@ -434,7 +319,7 @@ int Hatch(DWORD timeoutMs, const std::wstring& commandLine, bool play) {
   Sleep(1000);
   Report("alive %d", child.Running() ? 1 : 0);
   PostMessageW(birth, WM_CLOSE, 0, 0);
-  Report("exit %ld", child.Finish(10000));
+  Report("exit %ld", child.Finish(10000ms));
   return 0;
 }
 
@@ -444,17 +329,17 @@ int Run(DWORD timeoutMs, const std::wstring& commandLine) {
     Report("error start");
     return 1;
   }
-  Report("exit %ld", child.Finish(timeoutMs));
+  Report("exit %ld", child.Finish(std::chrono::milliseconds(timeoutMs)));
   return 0;
 }
 
 }  // namespace
+}  // namespace punitama::probe
 
-int wmain(int argc, wchar_t** argv) {
-  QueryPerformanceFrequency(&frequency);
-  if (argc < 4) return 2;
-  out = _wfopen(argv[2], L"wb");
-  if (out == nullptr) return 2;
+namespace punitama::probe {
+
+// The benchmark's and the reliability tests' modes; the report ends with "done N".
+int BenchMain(int argc, wchar_t** argv) {
   const std::wstring mode = argv[1];
   int result = 2;
   if (mode == L"startup") {
@@ -462,7 +347,7 @@ int wmain(int argc, wchar_t** argv) {
     result = Startup(std::wcstol(argv[3], nullptr, 10), lines);
   } else if (mode == L"latency") {
     result = Latency(std::wcstol(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
-  } else if (mode == L"flood") {
+  } else if (mode == L"flood" && argc >= 5) {
     result = Flood(std::wcstol(argv[3], nullptr, 10), static_cast<unsigned>(std::wcstoul(argv[4], nullptr, 10)),
                    JoinArgs(argc, argv, 5));
   } else if (mode == L"hold") {
@@ -475,6 +360,7 @@ int wmain(int argc, wchar_t** argv) {
     result = Hatch(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4), mode == L"hatch-play");
   }
   Report("done %d", result);
-  std::fclose(out);
   return result;
 }
+
+}  // namespace punitama::probe

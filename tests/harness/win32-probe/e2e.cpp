@@ -1,8 +1,8 @@
 // The player's side of the Windows end-to-end tests. Runs in the same Wine
 // desktop as the game, starts it, finds its windows, presses real keys through
-// SendInput and reads back what the windows show. Programs started by Wine's
-// explorer have no stdout, so every finding goes to a report file, one line
-// each: "ok ...", "FAIL ...", and last "result pass" or "result fail".
+// SendInput and reads back what the windows show. Every finding goes to the
+// report, one line each: "ok ...", "FAIL ...", and last "result pass" or
+// "result fail".
 //
 //   probe keys  REPORT TESTBUILD GAME TRACE MARKERDIR
 //   probe hatch REPORT TESTBUILD TRACE BMPDIR
@@ -29,6 +29,7 @@
 #include "ui/utf8.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
+#include "probe_kit.h"
 
 namespace punitama::probe {
 namespace {
@@ -36,122 +37,32 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::FILE* report = nullptr;
-bool failed = false;
-
-std::string Utf8(std::wstring_view text) { return ToUtf8(win32::FromWide(text)); }
-
-using win32::Wide;
-
-void Say(const std::string& line) {
-  std::fputs(line.c_str(), report);
-  std::fputc('\n', report);
-  std::fflush(report);
-}
-
-bool Check(bool good, const std::string& what) {
-  Say((good ? "ok " : "FAIL ") + what);
-  if (!good) failed = true;
-  return good;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-std::wstring TextOf(HWND window) {
-  std::array<wchar_t, 512> buffer{};
-  const int length = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
-  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
-}
-
-std::wstring ClassOf(HWND window) {
-  std::array<wchar_t, 128> buffer{};
-  const int length = GetClassNameW(window, buffer.data(), static_cast<int>(buffer.size()));
-  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
-}
-
 // Top-level windows of a process with the given class.
 std::vector<HWND> WindowsOf(DWORD processId, const std::wstring& windowClass) {
-  struct Search {
-    DWORD processId;
-    std::wstring windowClass;
-    std::vector<HWND> found;
-  } search{processId, windowClass, {}};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->processId && ClassOf(window) == s->windowClass) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND WaitForWindow(DWORD processId, const std::wstring& windowClass, std::chrono::milliseconds timeout) {
-  HWND window = nullptr;
-  WaitFor(
-      [&] {
-        const std::vector<HWND> found = WindowsOf(processId, windowClass);
-        window = found.empty() ? nullptr : found.front();
-        return window != nullptr;
-      },
-      timeout);
-  return window;
+  return FindWindows({.processId = processId, .className = windowClass.c_str()});
 }
 
 struct Game {
-  PROCESS_INFORMATION process{};
+  Process process;
   HWND mainForm = nullptr;
 
   bool Start(const std::wstring& commandLine) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring line = commandLine;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-      return Check(false, "the game starts");
-    }
-    mainForm = WaitForWindow(process.dwProcessId, Wide(win32::kMainFormClass), 20s);
+    if (!process.Start(commandLine)) return Check(false, "the game starts");
+    mainForm = WaitForWindow(process, {.className = Wide(win32::kMainFormClass).c_str()}, 20s);
     // Shown once Load has placed it.
     return Check(mainForm != nullptr && WaitFor([&] { return IsWindowVisible(mainForm) != FALSE; }, 5s),
                  "mainForm appears");
   }
 
   // The exit status, or -1 if the game is still running after the timeout.
-  int WaitExit(std::chrono::milliseconds timeout) {
-    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
-      TerminateProcess(process.hProcess, 99);
-      return -1;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return static_cast<int>(code);
-  }
+  int WaitExit(std::chrono::milliseconds timeout) { return static_cast<int>(process.Finish(timeout)); }
 
-  bool Running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+  bool Running() const { return process.Running(); }
 };
 
 // Key input. SendInput reaches the foreground window, as a player's keys do;
 // where the game cannot be brought to the front, keys are posted instead (and
 // the report says so).
-bool Activate(HWND window) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    SetForegroundWindow(window);
-    if (WaitFor([&] { return GetForegroundWindow() == window; }, 500ms)) return true;
-  }
-  return false;
-}
-
 bool postKeys = false;
 HWND keyTarget = nullptr;
 
@@ -162,12 +73,7 @@ void SendKey(WORD vk, bool up) {
     PostMessageW(keyTarget, message, vk, up ? static_cast<LPARAM>(0xC0000001) : 1);
     return;
   }
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof(INPUT));
+  SendInputKey(vk, up);
 }
 
 // Presses a chord: every key down in order, then up in reverse.
@@ -218,8 +124,6 @@ std::vector<std::string> Words(const std::string& line) {
   while (stream >> word) words.push_back(word);
   return words;
 }
-
-std::wstring Quote(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 // --- the trace the test build writes ---
 
@@ -284,6 +188,93 @@ void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest)
   }
 }
 
+// --- clicks on the taskbar button ---
+
+// Wine's taskbar gives each window's button the window's handle as its id.
+HWND TaskbarButtonOf(HWND window) {
+  HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (tray == nullptr) return nullptr;
+  struct Search {
+    HWND window;
+    HWND button = nullptr;
+  } search{window};
+  EnumChildWindows(
+      tray,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (static_cast<UINT>(GetDlgCtrlID(child)) ==
+                static_cast<UINT>(reinterpret_cast<UINT_PTR>(s->window)) &&
+            IsWindowVisible(child)) {
+          s->button = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.button;
+}
+
+// A left click at a point of the screen, through the mouse as a player's is.
+void ClickAt(POINT point) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  std::array<INPUT, 3> inputs{};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((point.x * 65535 + width / 2) / (width - 1));
+    input.mi.dy = static_cast<LONG>((point.y * 65535 + height / 2) / (height - 1));
+  }
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The command whose caption the window shows, 0 for the title.
+std::int16_t ShownCommand(HWND window) {
+  for (std::int16_t k = 0; k <= 5; ++k) {
+    if (TextOf(window) == Wide(CommandCaption(k))) return k;
+  }
+  return -1;
+}
+
+// One, two and three clicks on the game's button, and the ways around the
+// taskbar that minimise a window: after each the game is still the active
+// window and a Z still steps the caption.
+void CheckNeverMinimised(HWND window) {
+  HWND button = TaskbarButtonOf(window);
+  if (!Check(button != nullptr, "the game has a button on Wine's taskbar")) return;
+  RECT rect{};
+  GetWindowRect(button, &rect);
+  const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  auto zStillSteps = [&](const std::string& what) {
+    // Time for a minimise, and for the undoing of one, to happen.
+    std::this_thread::sleep_for(300ms);
+    const bool active = GetForegroundWindow() == window && IsIconic(window) == FALSE;
+    const std::int16_t before = ShownCommand(window);
+    SendKey('Z', false);
+    SendKey('Z', true);
+    const std::wstring expected =
+        Wide(CommandCaption(static_cast<std::int16_t>(before < 0 ? 0 : (before + 1) % 6)));
+    WaitFor([&] { return TextOf(window) == expected; }, 2s);
+    Check(
+        active && before >= 0 && TextOf(window) == expected,
+        what + ": the game stays active (" + (active ? "yes" : "no") + ") and Z -> " + Utf8(TextOf(window)));
+  };
+  Activate(window);
+  for (int clicks = 1; clicks <= 3; ++clicks) {
+    for (int i = 0; i < clicks; ++i) {
+      ClickAt(centre);
+      std::this_thread::sleep_for(600ms);
+    }
+    zStillSteps(std::to_string(clicks) + " click(s) on its taskbar button");
+  }
+  PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  zStillSteps("Minimize from the system menu");
+  ShowWindow(window, SW_MINIMIZE);
+  zStillSteps("ShowWindow(SW_MINIMIZE) from another program");
+}
+
 // --- keys on the taskbar window ---
 
 struct KeyCase {
@@ -294,6 +285,19 @@ struct KeyCase {
 
 void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std::wstring& tracePath,
              const std::wstring& markerDir) {
+  // The desktop without the game, shot from outside, to compare with the
+  // one with it: the marker holds the top of the taskbar.
+  RECT tray{};
+  GetWindowRect(FindWindowW(L"Shell_TrayWnd", nullptr), &tray);
+  const std::wstring empty = markerDir + L"\\empty-ready";
+  const std::wstring emptyDone = markerDir + L"\\empty-done";
+  if (std::FILE* marker = _wfopen(empty.c_str(), L"w")) {
+    std::fprintf(marker, "%ld\n", tray.top);
+    std::fclose(marker);
+  }
+  Check(tray.bottom > tray.top &&
+            WaitFor([&] { return GetFileAttributesW(emptyDone.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15s),
+        "the desktop without the game shot, taskbar from row " + std::to_string(tray.top));
   Game run;
   if (!run.Start(Quote(testBuild) + L" --seed 5 --tick-ms 100 --trace " + Quote(tracePath))) return;
   HWND window = run.mainForm;
@@ -368,6 +372,8 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
   if (std::FILE* marker = _wfopen(ready.c_str(), L"w")) std::fclose(marker);
   Check(WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15s),
         "taskbar screenshot taken");
+
+  CheckNeverMinimised(window);
 
   Activate(window);
   Press({VK_ESCAPE});
@@ -549,6 +555,49 @@ void CheckBirthShot(const Shot& shot, int outcome) {
 enum class Play { Best, None };
 enum class Close { WmClose, AltF4, EndSession };
 
+// Each of the twenty comments, set into the game's own Label3 and drawn there
+// with its font, ends inside the label: the label and the window are made
+// taller for the check, so whatever would be cut off shows below the
+// label's real bottom edge.
+void CheckEveryCommentFits(HWND birth) {
+  HWND label = GetDlgItem(birth, win32::kLabel3Id);
+  RECT inside{};
+  GetClientRect(label, &inside);
+  RECT outer{};
+  GetWindowRect(label, &outer);
+  RECT window{};
+  GetWindowRect(birth, &window);
+  const std::wstring shown = TextOf(label);
+  const int extra = 2 * inside.bottom;
+  constexpr UINT kResize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(birth, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + extra, kResize);
+  SetWindowPos(label, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + extra, kResize);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  for (const HatchOutcome& outcome : HatchOutcomes()) {
+    SetWindowTextW(label, Wide(outcome.Comment).c_str());
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    std::this_thread::sleep_for(50ms);
+    const Shot shot = ShootClient(label);
+    int lowest = -1;
+    int rightmost = -1;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        if (shot.At(x, y) == background) continue;
+        lowest = std::max(lowest, y);
+        rightmost = std::max(rightmost, x);
+      }
+    }
+    Check(lowest >= 0 && lowest < inside.bottom && rightmost < inside.right,
+          "outcome " + std::to_string(outcome.Index) + "'s comment fits Label3: text down to row " +
+              std::to_string(lowest) + " of " + std::to_string(inside.bottom) + ", right to column " +
+              std::to_string(rightmost) + " of " + std::to_string(inside.right));
+  }
+  SetWindowTextW(label, shown.c_str());
+  SetWindowPos(label, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, kResize);
+  SetWindowPos(birth, nullptr, 0, 0, window.right - window.left, window.bottom - window.top, kResize);
+}
+
 void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, const std::wstring& bmpPath,
               Play play, Close close, const std::string& name) {
   Say("--- whole game: " + name);
@@ -576,7 +625,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
         ++answered;
       }
     }
-    for (HWND candidate : WindowsOf(run.process.dwProcessId, L"#32770")) {
+    for (HWND candidate : WindowsOf(run.process.Pid(), L"#32770")) {
       if (TextOf(candidate) == Wide(kHatchTitle)) box = candidate;
     }
     std::this_thread::sleep_for(5ms);
@@ -594,13 +643,13 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
   // Ticks keep coming while it is open: give them time to try a second hatch.
   std::this_thread::sleep_for(400ms);
   std::size_t boxes = 0;
-  for (HWND candidate : WindowsOf(run.process.dwProcessId, L"#32770"))
+  for (HWND candidate : WindowsOf(run.process.Pid(), L"#32770"))
     boxes += IsWindowVisible(candidate) ? 1U : 0U;
   Check(boxes == 1, "one hatch box, however many ticks arrive meanwhile");
 
   UseKeysOn(box, "the hatch box");
   Press({VK_RETURN});
-  HWND birth = WaitForWindow(run.process.dwProcessId, Wide(win32::kTanjyouFormClass), 5s);
+  HWND birth = WaitForWindow(run.process, {.className = Wide(win32::kTanjyouFormClass).c_str()}, 5s);
   if (!Check(birth != nullptr && WaitFor([&] { return IsWindowVisible(birth) != FALSE; }, 5s),
              "the birth window appears after the box is answered")) {
     run.WaitExit(0ms);
@@ -674,6 +723,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
   const Shot shot = ShootClient(birth);
   SaveBmp(shot, bmpPath);
   CheckBirthShot(shot, outcome.Index);
+  if (close == Close::WmClose) CheckEveryCommentFits(birth);
 
   switch (close) {
     case Close::WmClose:
@@ -695,11 +745,10 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
 }  // namespace
 }  // namespace punitama::probe
 
-int wmain(int argc, wchar_t** argv) {
-  using namespace punitama::probe;
-  if (argc < 3) return 2;
-  report = _wfopen(argv[2], L"w");
-  if (report == nullptr) return 2;
+namespace punitama::probe {
+
+// The end-to-end scenarios; the report ends with "result pass" or "result fail".
+int E2eMain(int argc, wchar_t** argv) {
   const std::wstring scenario = argv[1];
   if (scenario == L"keys" && argc == 7) {
     RunKeys(argv[3], argv[4], argv[5], argv[6]);
@@ -712,7 +761,8 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     Check(false, "usage");
   }
-  Say(failed ? "result fail" : "result pass");
-  std::fclose(report);
-  return failed ? 1 : 0;
+  Say(Failed() ? "result fail" : "result pass");
+  return Failed() ? 1 : 0;
 }
+
+}  // namespace punitama::probe

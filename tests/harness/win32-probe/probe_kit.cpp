@@ -1,0 +1,181 @@
+#include "probe_kit.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <thread>
+
+#include "ui/utf8.h"
+
+namespace punitama::probe {
+namespace {
+
+std::FILE* report = nullptr;
+bool failed = false;
+
+}  // namespace
+
+bool OpenReport(const wchar_t* path) {
+  report = _wfopen(path, L"wb");
+  return report != nullptr;
+}
+
+void CloseReport() {
+  if (report != nullptr) std::fclose(report);
+  report = nullptr;
+}
+
+void Say(const std::string& line) {
+  std::fputs(line.c_str(), report);
+  std::fputc('\n', report);
+  std::fflush(report);
+}
+
+void Report(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(report, format, args);
+  va_end(args);
+  std::fputc('\n', report);
+  std::fflush(report);
+}
+
+bool Check(bool good, const std::string& what) {
+  Say((good ? "ok " : "FAIL ") + what);
+  if (!good) failed = true;
+  return good;
+}
+
+bool Failed() { return failed; }
+
+std::string Utf8(std::wstring_view text) { return ToUtf8(win32::FromWide(text)); }
+
+std::wstring TextOf(HWND window) {
+  std::array<wchar_t, 512> buffer{};
+  const int length = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
+}
+
+std::wstring ClassOf(HWND window) {
+  std::array<wchar_t, 128> buffer{};
+  const int length = GetClassNameW(window, buffer.data(), static_cast<int>(buffer.size()));
+  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
+}
+
+std::wstring Quote(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+std::wstring JoinArgs(int argc, wchar_t** argv, int from) {
+  std::wstring line;
+  for (int i = from; i < argc; ++i) {
+    if (!line.empty()) line += L' ';
+    line += std::wcschr(argv[i], L' ') != nullptr ? Quote(argv[i]) : std::wstring(argv[i]);
+  }
+  return line;
+}
+
+double NowMs() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool Process::Start(const std::wstring& commandLine, const wchar_t* folder) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  std::wstring line = commandLine;
+  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &info_) !=
+         FALSE;
+}
+
+bool Process::Running() const {
+  return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+long Process::Finish(std::chrono::milliseconds timeout) {
+  if (info_.hProcess == nullptr) return -1;
+  long code = -1;
+  if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
+    DWORD exitCode = 0;
+    GetExitCodeProcess(info_.hProcess, &exitCode);
+    code = static_cast<long>(exitCode);
+  } else {
+    TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 5000);
+  }
+  CloseHandle(info_.hThread);
+  CloseHandle(info_.hProcess);
+  info_ = {};
+  return code;
+}
+
+std::vector<HWND> FindWindows(const WindowQuery& query) {
+  struct Search {
+    const WindowQuery& query;
+    std::vector<HWND> found;
+  } search{query, {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        const WindowQuery& q = s->query;
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != q.processId) return TRUE;
+        if (q.visibleOnly && IsWindowVisible(window) == FALSE) return TRUE;
+        if (q.unownedOnly && GetWindow(window, GW_OWNER) != nullptr) return TRUE;
+        if (q.className != nullptr && ClassOf(window) != q.className) return TRUE;
+        if (q.caption != nullptr && TextOf(window) != q.caption) return TRUE;
+        s->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindWindowOf(const WindowQuery& query) {
+  const std::vector<HWND> found = FindWindows(query);
+  return found.empty() ? nullptr : found.front();
+}
+
+HWND WaitForWindow(const Process& process, WindowQuery query, std::chrono::milliseconds timeout) {
+  query.processId = process.Pid();
+  HWND window = nullptr;
+  WaitFor([&] { return (window = FindWindowOf(query)) != nullptr || !process.Running(); }, timeout);
+  return window;
+}
+
+void SendInputKey(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+bool Activate(HWND window) {
+  return WaitFor(
+      [&] {
+        SetForegroundWindow(window);
+        SetActiveWindow(window);
+        return GetForegroundWindow() == window;
+      },
+      std::chrono::milliseconds(3000));
+}
+
+}  // namespace punitama::probe

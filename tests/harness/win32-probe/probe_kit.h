@@ -1,0 +1,76 @@
+// What every mode of the Win32 probe shares: the report file (programs
+// started on a Wine desktop have no stdout), starting a program, the one
+// window search, and keys sent as a player's are, with SendInput.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/win32/wide.h"
+
+namespace punitama::probe {
+
+// --- the report: one line a finding ---
+bool OpenReport(const wchar_t* path);
+void CloseReport();
+void Say(const std::string& line);
+// printf-style, one line.
+void Report(const char* format, ...);
+// "ok WHAT" or "FAIL WHAT"; remembers a failure for Failed().
+bool Check(bool good, const std::string& what);
+bool Failed();
+
+// --- text ---
+std::string Utf8(std::wstring_view text);
+using win32::Wide;
+std::wstring TextOf(HWND window);
+std::wstring ClassOf(HWND window);
+std::wstring Quote(const std::wstring& text);
+// The arguments from `from` on as one command line, each quoted where it holds a space.
+std::wstring JoinArgs(int argc, wchar_t** argv, int from);
+
+// --- time ---
+double NowMs();
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// --- programs ---
+class Process {
+ public:
+  // In `folder` when given (as Explorer starts a program), else in ours.
+  bool Start(const std::wstring& commandLine, const wchar_t* folder = nullptr);
+  DWORD Pid() const { return info_.dwProcessId; }
+  HANDLE Handle() const { return info_.hProcess; }
+  bool Running() const;
+  // The exit code, or -1 when it did not end in time (it is then terminated).
+  long Finish(std::chrono::milliseconds timeout);
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// --- the one window search ---
+struct WindowQuery {
+  DWORD processId = 0;
+  const wchar_t* className = nullptr;  // any class when null
+  const wchar_t* caption = nullptr;    // any caption when null
+  bool visibleOnly = false;
+  bool unownedOnly = false;  // windows with a taskbar button of their own
+};
+// Top-level windows that match, in Z order.
+std::vector<HWND> FindWindows(const WindowQuery& query);
+HWND FindWindowOf(const WindowQuery& query);
+// Waits for a match while the process runs; null when none came in time.
+HWND WaitForWindow(const Process& process, WindowQuery query, std::chrono::milliseconds timeout);
+
+// --- keys ---
+// One key-down or key-up through SendInput: it reaches the foreground window.
+void SendInputKey(WORD vk, bool up);
+// Brings the window to the foreground; false when it would not come.
+bool Activate(HWND window);
+
+}  // namespace punitama::probe

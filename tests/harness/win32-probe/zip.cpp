@@ -1,0 +1,61 @@
+// Plays the unpacked Windows zip the way a player does: starts punitama.exe
+// with its own folder as the working directory (as Explorer does on a
+// double-click), waits for its taskbar window, presses Z to select a command
+// (cue 4) and Esc to end it. Findings go to the report: "ok ..." / "FAIL ...",
+// last "result pass" or "result fail".
+//
+//   probe zip REPORT FOLDER
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "probe_kit.h"
+
+namespace punitama::probe {
+namespace {
+
+using namespace std::chrono_literals;
+
+void Press(WORD vk) {
+  SendInputKey(vk, false);
+  SendInputKey(vk, true);
+}
+
+bool Play(const std::wstring& folder) {
+  Process process;
+  if (!Check(process.Start(Quote(folder + L"\\punitama.exe"), folder.c_str()), "punitama.exe starts in its folder")) {
+    return false;
+  }
+  // The game's visible top-level window, the one with a taskbar button.
+  HWND window = WaitForWindow(process, {.visibleOnly = true, .unownedOnly = true}, 20s);
+  const std::wstring title = window != nullptr ? TextOf(window) : L"";
+  Check(title == L"【ぷにたま】", "its window shows the title: \"" + Utf8(title) + "\"");
+  if (window != nullptr) {
+    Check(Activate(window), "the window is active");
+    Press('Z');
+    const bool selected = WaitFor([&] { return TextOf(window) == L"：あたためる"; }, 3s);
+    Check(selected, "Z selects the first command: \"" + Utf8(TextOf(window)) + "\"");
+    // Long enough for cue 4 to reach the sound server.
+    std::this_thread::sleep_for(1500ms);
+    Press(VK_ESCAPE);
+  }
+  const long code = process.Finish(10s);
+  Check(code == 0, "Esc ends it with exit code " + std::to_string(code));
+  return !Failed();
+}
+
+}  // namespace
+
+int ZipMain(int argc, wchar_t** argv) {
+  if (argc != 4) {
+    Check(false, "usage: probe zip REPORT FOLDER");
+  } else {
+    Play(argv[3]);
+  }
+  Say(Failed() ? "result fail" : "result pass");
+  return Failed() ? 1 : 0;
+}
+
+}  // namespace punitama::probe

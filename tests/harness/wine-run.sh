@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under plain Wine (no desktop, the caller's
+# stdout) in the build tree's prefix, made on first use. For programs that
+# need no window of their own: the unit tests, the sound probes.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export WINEPREFIX=${PUNITAMA_WINEPREFIX:?PUNITAMA_WINEPREFIX names the build tree\'s Wine prefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+"$here/wine-prefix.sh" "$WINEPREFIX" >/dev/null
+exec wine "$@"
