@@ -254,7 +254,7 @@ int Ticks(int count, DWORD ms, const std::wstring& commandLine) {
   Activate(window);
   Key(VK_ESCAPE, true);
   Key(VK_ESCAPE, false);
-  Report("exit %ld", child.Finish(10000));
+  Report("exit %ld", child.Finish(10000ms));
   return 0;
 }
 

@@ -90,7 +90,7 @@ row "key to caption, ms (median 101)" "$old_lat_game" "$old_lat_floor" ""
 # PlayWave: the sound layer's own benchmark, against the same sound server.
 "$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave (goal < 1 ms): /'
 # Then with no sound server at all.
-sound_none
+harness_sound none
 side_by_side key "$game" -- "$floor"
 row "key to caption, no sound server, ms" "$pair_game" "$pair_floor" "ratio <= 1.2, < 5 ms"
 "$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave, no sound server (goal < 1 ms): /'
