@@ -62,6 +62,12 @@ else
   fi
 fi
 
+# Under Wine the calls return at once and winmm starts the cue later, on the
+# game's sound thread (the run's first one after opening its device), so the
+# tone is given longer there to end before the probe exits.
+tail=600
+[ $windows = yes ] && tail=1500
+
 failures=0
 check() {  # check ENVIRONMENT CASE COMMAND...
   local environment=$1 name=$2 status=0
@@ -92,7 +98,7 @@ run_cases() {  # run_cases ENVIRONMENT [ENV-WRAPPER...]
     local memory=()
     [ "$name" = huge.wav ] && memory=(peak 30000)
     check "$environment" "$name" "$@" "${user[@]}" "${runner[@]}" "$program" "${lock[@]}" \
-      play "$name" wait 200 play "$name" wait 600 "${memory[@]}"
+      play "$name" wait 200 play "$name" wait "$tail" "${memory[@]}"
   done
 }
 
