@@ -1,5 +1,6 @@
 # Thin wrapper over the CMake presets. `make run` plays the game, `make test`
-# runs every test; both install what is missing first.
+# runs every test; both install what is missing first (`make run` only the
+# game's own packages).
 .PHONY: all setup linux asan windows run test test-linux test-asan test-windows bench package screenshots art contact-sheet clean
 
 all: linux windows
@@ -19,8 +20,12 @@ windows: setup
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows
 
-# The game looks for its sound cues in the working directory.
-run: linux
+# A player's way in: only the game's own packages and the game itself, built
+# apart from the developer's tree; it looks for its cues in the working folder.
+run:
+	@tools/setup.sh game
+	@cmake --preset game >/dev/null
+	@cmake --build --preset game
 	@tools/run-game.sh
 
 test-linux: linux

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Starts the Linux build in the folder that holds the four sound cues.
+# Starts the player's build of the Linux game in the folder that holds the four
+# sound cues, after one line on where to look.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-game=$top/build/linux/app/punitama
+game=$top/build/game/app/punitama
 if [ ! -x "$game" ]; then
-  echo "punitama: the game window is not built yet; only the care rules and their tests exist so far." >&2
+  echo "punitama: $game is not built; 'make run' builds it and starts it." >&2
   exit 1
 fi
+echo "punitama: the egg is on your taskbar, a button with the title 【ぷにたま】; Z chooses a care command, X carries it out, Esc ends the game."
 cd "$top/assets/sounds"
 exec "$game"

@@ -9,7 +9,7 @@ game_packages=(
   cmake ninja-build g++ make pkg-config
   # the Linux program: Qt 6 Widgets on xcb, sound through Qt Multimedia
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6
-  libgl-dev libxcb1-dev libx11-dev libx11-xcb-dev libxext-dev
+  libgl-dev libxcb1-dev libxcb-shape0-dev libx11-dev libx11-xcb-dev libxext-dev
   # reading the sound cues, and the sound server's client library
   libsndfile1-dev libpulse-dev
   # Japanese fonts for the texts

@@ -1,10 +1,33 @@
 // punitama: the egg on the taskbar. No command line, no settings.
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
+#include <QtGlobal>
+#include <cstdio>
 
 #include "ui/game.h"
 #include "ui/qt/qt_platform.h"
 
+namespace {
+
+// Without an X server Qt aborts with four lines of advice that do not fit the
+// case; one plain line and a failure status do.
+bool CanOpenXDisplay() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool usable = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return usable;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (!CanOpenXDisplay()) {
+    std::fputs("punitama: cannot open the X display; the game needs an X11 desktop with a taskbar\n", stderr);
+    return 1;
+  }
   const auto app = punitama::qt::MakeApplication(argc, argv);
   // Desktops that match windows to .desktop entries by this name show its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("punitama"));

@@ -176,9 +176,46 @@ class Desktop:
         self.run(["xdotool", "windowactivate", "--sync", str(window)])
         self.run(["xdotool", "key", "--delay", "30"] + list(keys))
 
-    def screenshot(self, filename):
-        os.makedirs(self.args.artifacts, exist_ok=True)
-        path = os.path.join(self.args.artifacts, filename)
+    def frame(self, window):
+        """The whole window with the window manager's frame (x, y, width, height)."""
+        x, y, w, h = self.geometry(window)
+        out = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check_rc=False)
+        match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        left, right, top, bottom = (int(v) for v in match.groups()) if match else (0, 0, 0, 0)
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def panels(self):
+        """Where the panels are: (x, y, width, height) of every dock window on the screen."""
+        found = []
+        for window in self.client_list():
+            kind = self.run(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"], check_rc=False)
+            if "_NET_WM_WINDOW_TYPE_DOCK" in kind:
+                x, y, w, h = self.geometry(window)
+                if x + w > 0 and y + h > 0 and x < SCREEN_W and y < SCREEN_H:
+                    found.append((x, y, w, h))
+        return found
+
+    def active_window(self):
+        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check_rc=False)
+        match = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(match.group(1), 16) if match else None
+
+    def click(self, x, y):
+        self.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+    def park_pointer(self):
+        """The pointer in the middle of the screen, where it raises no tool tip on the panel."""
+        self.run(["xdotool", "mousemove", str(SCREEN_W // 2), str(SCREEN_H // 2)])
+
+    def screenshot(self, filename=None):
+        """The whole screen; kept in the artifacts under filename (one per desktop) if given."""
+        if filename:
+            os.makedirs(self.args.artifacts, exist_ok=True)
+            stem, extension = os.path.splitext(filename)
+            suffix = "" if self.kind == "openbox" else "-" + self.kind
+            path = os.path.join(self.args.artifacts, stem + suffix + extension)
+        else:
+            path = os.path.join(self.tmp, "screen.png")
         self.run(["import", "-window", "root", path])
         raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
         check(len(raw) == SCREEN_W * SCREEN_H * 3, "screenshot has an unexpected size")
@@ -192,6 +229,17 @@ class Screen:
     def pixel(self, x, y):
         i = (y * SCREEN_W + x) * 3
         return tuple(self.raw[i : i + 3])
+
+    def changed(self, other, area=(0, 0, SCREEN_W, SCREEN_H)):
+        """The pixels (x, y) inside area (x, y, width, height) that differ from other's."""
+        ax, ay, aw, ah = area
+        found = []
+        for y in range(ay, ay + ah):
+            start, end = (y * SCREEN_W + ax) * 3, (y * SCREEN_W + ax + aw) * 3
+            if self.raw[start:end] == other.raw[start:end]:
+                continue
+            found += [(x, y) for x in range(ax, ax + aw) if self.pixel(x, y) != other.pixel(x, y)]
+        return found
 
 
 def exit_status(proc, timeout=5):
@@ -248,6 +296,10 @@ def main(cases, name):
     args = arguments()
     failures = 0
     for case in cases:
+        # A case may be for some desktops only (a desktops attribute).
+        if args.desktop not in getattr(case, "desktops", (args.desktop,)):
+            print("--   %s (not on %s)" % (case.__name__, args.desktop))
+            continue
         options = dict(kind=args.desktop)
         options.update(getattr(case, "desktop_options", {}))
         desktop = None

@@ -53,8 +53,11 @@ def check_birth_window(desktop, plan, trace, game):
     birth = desktop.window_of(game, "誕生！", timeout=5)
     x, y, w, h = desktop.geometry(birth)
     check((w, h) == (325, 101), "client area %dx%d, expected 325x101" % (w, h))
-    check(abs((x + w / 2) - SCREEN_W / 2) <= 8 and abs((y + h / 2) - SCREEN_H / 2) <= 20,
-          "birth window not centred: client at %d,%d" % (x, y))
+    # The whole window, frame and all, in the middle of the screen (an odd
+    # frame size leaves half a pixel).
+    fx, fy, fw, fh = desktop.frame(birth)
+    check(abs((fx + fw / 2) - SCREEN_W / 2) <= 1 and abs((fy + fh / 2) - SCREEN_H / 2) <= 1,
+          "birth window not centred: frame %dx%d at %d,%d, client at %d,%d" % (fw, fh, fx, fy, x, y))
     # Fixed single border with the close box only: the window asks for no
     # resizing, minimising or maximising (openbox still draws its own buttons
     # by design; desktops that honour the Motif hints drop them).

@@ -144,6 +144,7 @@ def test_alt_f4_that_the_window_manager_lets_through(desktop):
 
 
 test_alt_f4_that_the_window_manager_lets_through.desktop_options = {"wm_alt_f4": False}
+test_alt_f4_that_the_window_manager_lets_through.desktops = ("openbox",)
 
 
 if __name__ == "__main__":

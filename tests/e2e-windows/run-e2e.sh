@@ -23,12 +23,22 @@ esac
 desktop=$!
 
 deadline=$((SECONDS + 240))
+outside=""
 while [ $SECONDS -lt $deadline ]; do
+  if [ -f "$work/empty-ready" ] && [ ! -f "$work/empty-done" ]; then
+    import -display "$DISPLAY" -window root "$work/empty.png"
+    touch "$work/empty-done"
+  fi
   if [ -f "$work/taskbar-ready" ] && [ ! -f "$work/taskbar-done" ]; then
     import -display "$DISPLAY" -window root "$work/root.png"
     convert "$work/root.png" -crop 1024x40+0+660 +repage "$artifacts/win32-taskbar.png"
     cp "$work/root.png" "$artifacts/win32-desktop-keys.png"
     touch "$work/taskbar-done"
+    # The same screen without the game: nothing may differ above the taskbar.
+    if [ -f "$work/empty.png" ]; then
+      top=$(tr -d '\r\n' <"$work/empty-ready")
+      outside=$(compare -metric AE "$work/empty.png[1024x${top}+0+0]" "$work/root.png[1024x${top}+0+0]" null: 2>&1 || true)
+    fi
   fi
   grep -q '^result ' "$report" 2>/dev/null && break
   kill -0 $desktop 2>/dev/null || { sleep 0.5; break; }
@@ -43,4 +53,13 @@ else
   echo "FAIL: no report from the probe; expected one at $report"
 fi
 grep -q '^result ' "$report" 2>/dev/null || echo "FAIL: the probe's report has no result line: it did not finish within 240 s"
-grep -q '^result pass' "$report" 2>/dev/null
+status=0
+if [ "$scenario" = keys ]; then
+  if [ "$outside" = 0 ]; then
+    echo "ok nothing of the game shows above Wine's taskbar: the screen is the same as without it"
+  else
+    echo "FAIL above Wine's taskbar the screen with the game differs from the one without it: ${outside:-not compared} pixels"
+    status=1
+  fi
+fi
+grep -q '^result pass' "$report" 2>/dev/null && exit $status

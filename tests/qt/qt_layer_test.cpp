@@ -4,10 +4,14 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMargins>
+#include <QScreen>
 #include <QTest>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "pet/hatch_outcome.h"
@@ -198,6 +202,35 @@ class QtLayerTest : public QObject {
     QCOMPARE(form.Label3().lineWidth(), 1);
     QVERIFY(!form.Label1().wordWrap());
     QCOMPARE(form.Label1().frameShape(), QFrame::NoFrame);
+  }
+
+  // The frame the window manager gives, not only the client area, lands in
+  // the middle of the screen.
+  void CentredWithItsFrame_data() {
+    QTest::addColumn<QMargins>("frame");
+    QTest::newRow("no frame known") << QMargins();
+    QTest::newRow("openbox: 1 px border, 20 px title") << QMargins(1, 20, 1, 1);
+    QTest::newRow("xfwm4: 5 px border, 29 px title") << QMargins(5, 29, 5, 5);
+    QTest::newRow("a frame on one side only") << QMargins(0, 0, 0, 40);
+  }
+
+  void CentredWithItsFrame() {
+    QFETCH(QMargins, frame);
+    TanjyouForm form([] {});
+    form.CentreOnScreen(frame);
+    const QRect client = form.geometry();
+    QCOMPARE(client.size(), QSize(325, 101));
+    const QRect whole = client.marginsAdded(frame);
+    const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+    // An odd frame size leaves half a pixel either way.
+    QVERIFY2(std::abs(whole.center().x() - middle.x()) <= 1 && std::abs(whole.center().y() - middle.y()) <= 1,
+             qPrintable(QStringLiteral("frame at %1,%2 %3x%4, screen centre %5,%6")
+                            .arg(whole.x())
+                            .arg(whole.y())
+                            .arg(whole.width())
+                            .arg(whole.height())
+                            .arg(middle.x())
+                            .arg(middle.y())));
   }
 
   // Every comment fits Label3 when wrapped, the longest included.

@@ -12,9 +12,12 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "ui/form_design.h"
 #include "ui/main_form.h"
 #include "ui/qt/tanjyou_form.h"
+#include "ui/qt/x_desktop.h"
 
 namespace punitama::qt {
 
@@ -61,10 +65,14 @@ std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode) {
 constexpr std::uint32_t kFunctionMove = 0x4;
 constexpr std::uint32_t kFunctionClose = 0x20;
 
+constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
+constexpr std::uint32_t kDecorNone = 0;
+
 // Qt offers moving, resizing, minimising and maximising to the window manager
-// with every title bar; these hints allow only the given functions. The
-// window manager reads them when the window maps.
-void LimitWindowFunctions(QWidget& window, std::uint32_t functions) {
+// with every title bar; these hints allow only the given functions and
+// decorations. The window manager reads them when the window maps.
+void LimitWindowFunctions(QWidget& window, std::uint32_t functions,
+                          std::uint32_t decorations = kDecorBorderTitleMenu) {
   xcb_connection_t* connection = XcbConnection();
   if (connection == nullptr) return;
   constexpr std::string_view kName = "_MOTIF_WM_HINTS";
@@ -73,12 +81,29 @@ void LimitWindowFunctions(QWidget& window, std::uint32_t functions) {
       nullptr);
   if (atom == nullptr) return;
   constexpr std::uint32_t kFunctionsAndDecorations = 0x1 | 0x2;
-  constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
-  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, functions, kDecorBorderTitleMenu, 0,
-                                              0};
+  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, functions, decorations, 0, 0};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       atom->atom, atom->atom, 32, hints.size(), hints.data());
   free(atom);  // NOLINT: xcb replies come from malloc
+}
+
+// A window manager too busy to tell the frame beforehand (KWin on a loaded
+// machine) still frames the window: centre it again once the frame is known,
+// looking for a few seconds at most.
+void RecentreOnceFramed(TanjyouForm& form) {
+  constexpr int kPollMs = 50;
+  constexpr int kPolls = 100;
+  auto* poll = new QTimer(&form);
+  poll->setInterval(kPollMs);
+  QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, left = kPolls]() mutable {
+    const std::optional<QMargins> frame = x11::FrameExtents(form, std::chrono::milliseconds(0));
+    if (frame) form.CentreOnScreen(*frame);
+    if (frame || --left == 0) {
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start();
 }
 
 // SIGTERM arrives on this socket pair, so it is handled in the event loop.
@@ -118,6 +143,14 @@ class MainFormWindow final : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     event->accept();
     platform_.MainFormClosed();
+  }
+
+  // mainForm has no minimise box, yet window managers and taskbars iconify it
+  // anyway (a click on the active window's button does), and an iconified
+  // window gets no keys: bring it straight back, active.
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) x11::Activate(*this);
   }
 
  private:
@@ -206,7 +239,11 @@ void QtPlatform::StartTimer1(int intervalMs) {
 }
 
 void QtPlatform::ShowMainForm() {
-  LimitWindowFunctions(*mainWindow_, kFunctionClose);
+  // Some window managers pull every window fully onto the screen, wherever
+  // Load moved it: with no frame and an empty shape nothing of it shows
+  // there, and its taskbar button stays.
+  LimitWindowFunctions(*mainWindow_, kFunctionClose, kDecorNone);
+  x11::ClearShape(*mainWindow_);
   mainWindow_->show();
   FlushToServer();
 }
@@ -335,12 +372,17 @@ void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
 }
 
 void QtPlatform::ShowBirthWindow() {
-  birthWindow_->CentreOnScreen();
   LimitWindowFunctions(*birthWindow_, kFunctionMove | kFunctionClose);
+  // The frame is the window manager's; ask it how big it will be, so the
+  // whole window, not only its client area, lands in the middle.
+  constexpr auto kFrameWait = std::chrono::milliseconds(500);
+  const std::optional<QMargins> frame = x11::FrameExtents(*birthWindow_, kFrameWait);
+  birthWindow_->CentreOnScreen(frame.value_or(QMargins()));
   birthWindow_->show();
   birthWindow_->raise();
   birthWindow_->activateWindow();
   FlushToServer();
+  if (!frame) RecentreOnceFramed(*birthWindow_);
 }
 
 void QtPlatform::FlushToServer() {

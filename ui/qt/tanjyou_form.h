@@ -3,6 +3,7 @@
 // window with the red frame, the picture and the three labels.
 
 #include <QLabel>
+#include <QMargins>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -37,8 +38,9 @@ class TanjyouForm final : public QWidget {
 
   // Image1 takes the picture of Egg(i), unscaled.
   void ShowEgg(int outcomeIndex);
-  // Places the window in the middle of its screen.
-  void CentreOnScreen();
+  // Places the window, with the given frame round it, in the middle of its
+  // screen.
+  void CentreOnScreen(QMargins frame);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

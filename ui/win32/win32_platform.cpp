@@ -20,6 +20,8 @@ namespace punitama::win32 {
 namespace {
 
 constexpr UINT_PTR kTimer1Id = 1;
+// Posted to mainForm when something minimised it after all.
+constexpr UINT kRestoreMainForm = WM_APP + 1;
 
 }  // namespace
 
@@ -101,6 +103,9 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
       switch (wParam & 0xFFF0) {
         case SC_MOVE:
         case SC_SIZE:
+        // No minimise box, yet Wine's taskbar asks this of the active window
+        // on a click on its button; a minimised window would get no keys.
+        case SC_MINIMIZE:
           return 0;
         case SC_KEYMENU:
           // There is no menu bar: F10, a lone Alt or Alt+letter would only
@@ -112,6 +117,15 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
           break;
       }
       break;
+    case WM_SIZE:
+      // Minimised by a way that asks nobody (ShowWindow from another program):
+      // undo it once the minimising is over.
+      if (wParam == SIZE_MINIMIZED) PostMessageW(window, kRestoreMainForm, 0, 0);
+      break;
+    case kRestoreMainForm:
+      ShowWindow(window, SW_RESTORE);
+      SetForegroundWindow(window);
+      return 0;
     case WM_TIMER:
       if (wParam == kTimer1Id && events != nullptr && mainForm != nullptr) events->Timer();
       return 0;

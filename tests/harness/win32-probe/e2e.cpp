@@ -188,6 +188,93 @@ void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest)
   }
 }
 
+// --- clicks on the taskbar button ---
+
+// Wine's taskbar gives each window's button the window's handle as its id.
+HWND TaskbarButtonOf(HWND window) {
+  HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (tray == nullptr) return nullptr;
+  struct Search {
+    HWND window;
+    HWND button = nullptr;
+  } search{window};
+  EnumChildWindows(
+      tray,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (static_cast<UINT>(GetDlgCtrlID(child)) ==
+                static_cast<UINT>(reinterpret_cast<UINT_PTR>(s->window)) &&
+            IsWindowVisible(child)) {
+          s->button = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.button;
+}
+
+// A left click at a point of the screen, through the mouse as a player's is.
+void ClickAt(POINT point) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  std::array<INPUT, 3> inputs{};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((point.x * 65535 + width / 2) / (width - 1));
+    input.mi.dy = static_cast<LONG>((point.y * 65535 + height / 2) / (height - 1));
+  }
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The command whose caption the window shows, 0 for the title.
+std::int16_t ShownCommand(HWND window) {
+  for (std::int16_t k = 0; k <= 5; ++k) {
+    if (TextOf(window) == Wide(CommandCaption(k))) return k;
+  }
+  return -1;
+}
+
+// One, two and three clicks on the game's button, and the ways around the
+// taskbar that minimise a window: after each the game is still the active
+// window and a Z still steps the caption.
+void CheckNeverMinimised(HWND window) {
+  HWND button = TaskbarButtonOf(window);
+  if (!Check(button != nullptr, "the game has a button on Wine's taskbar")) return;
+  RECT rect{};
+  GetWindowRect(button, &rect);
+  const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  auto zStillSteps = [&](const std::string& what) {
+    // Time for a minimise, and for the undoing of one, to happen.
+    std::this_thread::sleep_for(300ms);
+    const bool active = GetForegroundWindow() == window && IsIconic(window) == FALSE;
+    const std::int16_t before = ShownCommand(window);
+    SendKey('Z', false);
+    SendKey('Z', true);
+    const std::wstring expected =
+        Wide(CommandCaption(static_cast<std::int16_t>(before < 0 ? 0 : (before + 1) % 6)));
+    WaitFor([&] { return TextOf(window) == expected; }, 2s);
+    Check(
+        active && before >= 0 && TextOf(window) == expected,
+        what + ": the game stays active (" + (active ? "yes" : "no") + ") and Z -> " + Utf8(TextOf(window)));
+  };
+  Activate(window);
+  for (int clicks = 1; clicks <= 3; ++clicks) {
+    for (int i = 0; i < clicks; ++i) {
+      ClickAt(centre);
+      std::this_thread::sleep_for(600ms);
+    }
+    zStillSteps(std::to_string(clicks) + " click(s) on its taskbar button");
+  }
+  PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  zStillSteps("Minimize from the system menu");
+  ShowWindow(window, SW_MINIMIZE);
+  zStillSteps("ShowWindow(SW_MINIMIZE) from another program");
+}
+
 // --- keys on the taskbar window ---
 
 struct KeyCase {
@@ -198,6 +285,19 @@ struct KeyCase {
 
 void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std::wstring& tracePath,
              const std::wstring& markerDir) {
+  // The desktop without the game, shot from outside, to compare with the
+  // one with it: the marker holds the top of the taskbar.
+  RECT tray{};
+  GetWindowRect(FindWindowW(L"Shell_TrayWnd", nullptr), &tray);
+  const std::wstring empty = markerDir + L"\\empty-ready";
+  const std::wstring emptyDone = markerDir + L"\\empty-done";
+  if (std::FILE* marker = _wfopen(empty.c_str(), L"w")) {
+    std::fprintf(marker, "%ld\n", tray.top);
+    std::fclose(marker);
+  }
+  Check(tray.bottom > tray.top &&
+            WaitFor([&] { return GetFileAttributesW(emptyDone.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15s),
+        "the desktop without the game shot, taskbar from row " + std::to_string(tray.top));
   Game run;
   if (!run.Start(Quote(testBuild) + L" --seed 5 --tick-ms 100 --trace " + Quote(tracePath))) return;
   HWND window = run.mainForm;
@@ -272,6 +372,8 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
   if (std::FILE* marker = _wfopen(ready.c_str(), L"w")) std::fclose(marker);
   Check(WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15s),
         "taskbar screenshot taken");
+
+  CheckNeverMinimised(window);
 
   Activate(window);
   Press({VK_ESCAPE});
@@ -453,6 +555,49 @@ void CheckBirthShot(const Shot& shot, int outcome) {
 enum class Play { Best, None };
 enum class Close { WmClose, AltF4, EndSession };
 
+// Each of the twenty comments, set into the game's own Label3 and drawn there
+// with its font, ends inside the label: the label and the window are made
+// taller for the check, so whatever would be cut off shows below the
+// label's real bottom edge.
+void CheckEveryCommentFits(HWND birth) {
+  HWND label = GetDlgItem(birth, win32::kLabel3Id);
+  RECT inside{};
+  GetClientRect(label, &inside);
+  RECT outer{};
+  GetWindowRect(label, &outer);
+  RECT window{};
+  GetWindowRect(birth, &window);
+  const std::wstring shown = TextOf(label);
+  const int extra = 2 * inside.bottom;
+  constexpr UINT kResize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(birth, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + extra, kResize);
+  SetWindowPos(label, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + extra, kResize);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t background = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  for (const HatchOutcome& outcome : HatchOutcomes()) {
+    SetWindowTextW(label, Wide(outcome.Comment).c_str());
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    std::this_thread::sleep_for(50ms);
+    const Shot shot = ShootClient(label);
+    int lowest = -1;
+    int rightmost = -1;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        if (shot.At(x, y) == background) continue;
+        lowest = std::max(lowest, y);
+        rightmost = std::max(rightmost, x);
+      }
+    }
+    Check(lowest >= 0 && lowest < inside.bottom && rightmost < inside.right,
+          "outcome " + std::to_string(outcome.Index) + "'s comment fits Label3: text down to row " +
+              std::to_string(lowest) + " of " + std::to_string(inside.bottom) + ", right to column " +
+              std::to_string(rightmost) + " of " + std::to_string(inside.right));
+  }
+  SetWindowTextW(label, shown.c_str());
+  SetWindowPos(label, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, kResize);
+  SetWindowPos(birth, nullptr, 0, 0, window.right - window.left, window.bottom - window.top, kResize);
+}
+
 void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, const std::wstring& bmpPath,
               Play play, Close close, const std::string& name) {
   Say("--- whole game: " + name);
@@ -578,6 +723,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
   const Shot shot = ShootClient(birth);
   SaveBmp(shot, bmpPath);
   CheckBirthShot(shot, outcome.Index);
+  if (close == Close::WmClose) CheckEveryCommentFits(birth);
 
   switch (close) {
     case Close::WmClose:

@@ -1,0 +1,27 @@
+#pragma once
+// What the game asks of the X window manager beyond what Qt offers: a window
+// with no pixel on the screen, a window brought back as its taskbar button
+// would, and the frame a window will get before it is shown.
+
+#include <QMargins>
+#include <chrono>
+#include <optional>
+
+class QWidget;
+
+namespace punitama::qt::x11 {
+
+// Empties the window's shape, for drawing and for clicks alike: wherever the
+// window manager places it, nothing of it shows, while it keeps its taskbar
+// button.
+void ClearShape(const QWidget& window);
+
+// Asks the window manager to restore, raise and focus the window, as a
+// taskbar does for a click on its button.
+void Activate(const QWidget& window);
+
+// The frame the window manager will put round the not yet shown window, or
+// nothing if it does not say so within the wait.
+std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait);
+
+}  // namespace punitama::qt::x11
