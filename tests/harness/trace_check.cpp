@@ -13,10 +13,10 @@
 //   trace_check live TRACE PROBE_LOG
 //       every caption the probe read off the window is one of the six, in the
 //       order the trace set them, and the last one is the trace's last
-//   trace_check heard TRACE RECORDING CUT_MS
-//       the recording (raw s16 mono 22050 Hz) holds each traced cue as a tone
-//       of its own pitch, in order; cues cut short after CUT_MS or less by
-//       the next call need not be heard whole
+//   trace_check heard TRACE TONES CUT_MS
+//       the tones heard in a recording (TONES: what tone-track read from it)
+//       are the traced cues, each at its own pitch, in order; cues cut short
+//       after CUT_MS or less by the next call need not be heard at all
 
 #include <algorithm>
 #include <cmath>
@@ -293,49 +293,19 @@ int Live(const std::vector<Line>& trace, const char* probeLog) {
   return errors == 0 && checkpoints > 0 ? 0 : 1;
 }
 
-// The test tones' pitches, cue 1 to 4.
-constexpr double kPitch[4] = {400, 700, 1100, 1700};
-constexpr int kRate = 22050;
-constexpr std::size_t kWindow = kRate / 100;
-
-int Heard(const std::vector<Line>& trace, const char* recording, long cutMs) {
-  std::ifstream in(recording, std::ios::binary);
-  std::vector<std::int16_t> samples;
-  std::int16_t sample = 0;
-  while (in.read(reinterpret_cast<char*>(&sample), 2)) samples.push_back(sample);
-  // Each 10 ms window: the cue whose pitch carries most of its power, or none.
-  std::vector<int> windows;
-  for (std::size_t w = 0; w + kWindow <= samples.size(); w += kWindow) {
-    double energy = 0, best = 0;
-    int cue = 0;
-    for (std::size_t j = 0; j < kWindow; ++j) energy += double(samples[w + j]) * samples[w + j];
-    for (int c = 0; c < 4; ++c) {
-      const double k = 2 * std::cos(2 * M_PI * kPitch[c] / kRate);
-      double s1 = 0, s2 = 0;
-      for (std::size_t j = 0; j < kWindow; ++j) {
-        const double s0 = samples[w + j] + k * s1 - s2;
-        s2 = s1, s1 = s0;
-      }
-      const double power = (s1 * s1 + s2 * s2 - k * s1 * s2) * 2 / double(kWindow);
-      if (power > best) best = power, cue = c + 1;
-    }
-    windows.push_back(energy / double(kWindow) > 1e5 && best > 0.5 * energy ? cue : 0);
-  }
+// The tones heard, as the harness's analyser (tone-track) lists them: one
+// "START END HZ CUE" line each, in seconds; CUE 0 is no cue's pitch.
+int Heard(const std::vector<Line>& trace, const char* tonesFile, long cutMs) {
   struct Tone {
     int cue;
-    int first, last;
+    long ms;
   };
   std::vector<Tone> tones;
-  for (int w = 0; w < static_cast<int>(windows.size()); ++w) {
-    const int cue = windows[static_cast<std::size_t>(w)];
-    if (cue == 0) continue;
-    if (!tones.empty() && tones.back().cue == cue && w - tones.back().last <= 2)
-      tones.back().last = w;
-    else
-      tones.push_back({cue, w, w});
-  }
-  // A window's worth of pitch at a cut is noise, not a cue.
-  std::erase_if(tones, [](const Tone& t) { return t.last == t.first; });
+  std::ifstream in(tonesFile);
+  double start = 0, end = 0, hz = 0;
+  int cue = 0;
+  while (in >> start >> end >> hz >> cue)
+    if (cue != 0) tones.push_back({cue, std::lround((end - start) * 1000)});
   struct Call {
     int cue;
     long ms, sounded;
@@ -349,7 +319,7 @@ int Heard(const std::vector<Line>& trace, const char* recording, long cutMs) {
   for (std::size_t c = 0; c < calls.size(); ++c) {
     const bool mayBeLost = calls[c].sounded <= cutMs;
     if (t < tones.size() && tones[t].cue == calls[c].cue) {
-      const long heardMs = (tones[t].last - tones[t].first + 1) * 10;
+      const long heardMs = tones[t].ms;
       if (calls[c].sounded < 200) {
         ++cutShort;
         if (heardMs > calls[c].sounded + 60)

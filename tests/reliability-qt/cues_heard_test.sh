@@ -46,7 +46,8 @@ harness_record_stop
 grep -c ' cue ' "$work/trace" | sed 's/^/cues played: /'
 # A cue replaced within 60 ms of its start (a request rising just after a key)
 # may leave too little to hear on a busy machine.
-heard=$("$trace_check" heard "$work/trace" "$work/heard.raw" 60) || { echo "$heard"; fail "the cues heard differ from the cues played"; }
+"$tone_track" "$work/heard.raw" >"$work/tones.txt"
+heard=$("$trace_check" heard "$work/trace" "$work/tones.txt" 60) || { echo "$heard"; fail "the cues heard differ from the cues played"; }
 echo "$heard"
 cut=$(sed -n 's/.*cut_short=\([0-9]*\).*/\1/p' <<<"$heard")
 [ "${cut:-0}" -ge 1 ] || fail "no cue was heard cut short"
