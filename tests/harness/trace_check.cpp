@@ -13,10 +13,17 @@
 //   trace_check live TRACE PROBE_LOG
 //       every caption the probe read off the window is one of the six, in the
 //       order the trace set them, and the last one is the trace's last
-//   trace_check heard TRACE TONES CUT_MS
-//       the tones heard in a recording (TONES: what tone-track read from it)
-//       are the traced cues, each at its own pitch, in order; cues cut short
-//       after CUT_MS or less by the next call need not be heard at all
+//   trace_check heard TRACE TONES --tone-ms N [--audible-ms N] [--jitter-ms N]
+//       the tones heard in a recording (TONES: what tone-track read from it,
+//       stand-in tones N ms long) are the traced cues, each at its own pitch,
+//       each within --audible-ms of its call by the trace's times; a cue may
+//       go unheard only when the next came within --audible-ms, never the
+//       hatch; a tone cut off by the next heard stops with it (to --jitter-ms), and
+//       a select cuts an enter's tone short; the hatch tone is heard last, whole
+//   trace_check pace TRACE --birth-ms N [--max-gap-ms N] [--max-mean-ms N]
+//       to the hatch box no tick comes more than --max-gap-ms after the one
+//       before, the ticks average at most --max-mean-ms, and the birth window
+//       is up within --birth-ms of the box closing
 
 #include <algorithm>
 #include <cmath>
@@ -293,57 +300,158 @@ int Live(const std::vector<Line>& trace, const char* probeLog) {
   return errors == 0 && checkpoints > 0 ? 0 : 1;
 }
 
+// What a recording must hold of the cues, for the desktop's sound path: the
+// stand-in tones' length, how long a call takes to become audible, and how
+// far that delay wanders from one call to the next.
+struct HeardLimits {
+  long toneMs = 0;
+  long audibleMs = 60;
+  long jitterMs = 60;
+};
+
+// The analyser reads a tone's edges to within a few of its 10 ms windows.
+constexpr long kEdgeMs = 60;
+
 // The tones heard, as the harness's analyser (tone-track) lists them: one
-// "START END HZ CUE" line each, in seconds; CUE 0 is no cue's pitch.
-int Heard(const std::vector<Line>& trace, const char* tonesFile, long cutMs) {
+// "START END HZ CUE" line each, in seconds; CUE 0 is no cue's pitch. Each
+// call is matched to the recording by the trace's times, on the recording's
+// clock as the first cue sets it.
+int Heard(const std::vector<Line>& trace, const char* tonesFile, const HeardLimits& limits) {
   struct Tone {
     int cue;
-    long ms;
+    long start, ms;
   };
   std::vector<Tone> tones;
   std::ifstream in(tonesFile);
   double start = 0, end = 0, hz = 0;
   int cue = 0;
   while (in >> start >> end >> hz >> cue)
-    if (cue != 0) tones.push_back({cue, std::lround((end - start) * 1000)});
+    if (cue != 0) tones.push_back({cue, std::lround(start * 1000), std::lround((end - start) * 1000)});
   struct Call {
     int cue;
-    long ms, sounded;
+    long ms;
   };
   std::vector<Call> calls;
   for (const Line& l : trace)
-    if (l.what == "cue") calls.push_back({l.rest[7] - '0', l.ms, 1 << 30});
-  for (std::size_t c = 0; c + 1 < calls.size(); ++c) calls[c].sounded = calls[c + 1].ms - calls[c].ms;
+    if (l.what == "cue") calls.push_back({l.rest[7] - '0', l.ms});
+  if (calls.empty() || tones.empty()) {
+    Error(0, std::to_string(calls.size()) + " cues called, " + std::to_string(tones.size()) + " heard");
+    return 1;
+  }
+  const long offset = tones[0].start - calls[0].ms;
+  // The tone each call started, or -1: restarted a tone still sounding, or unheard.
+  std::vector<long> started(calls.size(), -1);
   std::size_t t = 0;
-  long cutShort = 0;
+  const Tone* prev = nullptr;
+  long heard = 0, unheard = 0, lateMost = 0;
   for (std::size_t c = 0; c < calls.size(); ++c) {
-    const bool mayBeLost = calls[c].sounded <= cutMs;
-    if (t < tones.size() && tones[t].cue == calls[c].cue) {
-      const long heardMs = tones[t].ms;
-      if (calls[c].sounded < 200) {
-        ++cutShort;
-        if (heardMs > calls[c].sounded + 60)
-          Error(c, "cue " + std::to_string(calls[c].cue) + " sounded on " + std::to_string(heardMs) +
-                       " ms after the next call at " + std::to_string(calls[c].sounded) + " ms");
-      }
+    const Call& call = calls[c];
+    const long at = call.ms + offset;
+    const bool last = c + 1 == calls.size();
+    const std::string name = "cue " + std::to_string(call.cue) + " at " + std::to_string(call.ms) + " ms";
+    // A tone heard before this call could have sounded is no call's.
+    while (t < tones.size() && tones[t].start < at - limits.jitterMs) {
+      Error(c, "cue " + std::to_string(tones[t].cue) + " heard at " + std::to_string(tones[t].start) +
+                   " ms of the recording, which no call explains");
       ++t;
-    } else if (!mayBeLost) {
-      Error(c, "cue " + std::to_string(calls[c].cue) + " at " + std::to_string(calls[c].ms) +
-                   " ms not heard (next heard: " +
-                   (t < tones.size() ? std::to_string(tones[t].cue) : "none") + ")");
+    }
+    if (t < tones.size() && tones[t].cue == call.cue && tones[t].start <= at + limits.audibleMs) {
+      lateMost = std::max(lateMost, tones[t].start - at);
+      started[c] = static_cast<long>(t);
+      prev = &tones[t++];
+      ++heard;
+    } else if (prev != nullptr && prev->cue == call.cue && prev->start + prev->ms >= at) {
+      ++heard;
+    } else if (call.cue == 2 || last) {
+      Error(c, name + " (the hatch or the last) never heard");
+    } else if (calls[c + 1].ms - call.ms > limits.audibleMs) {
+      Error(c, name + " never heard, though the next call came " + std::to_string(calls[c + 1].ms - call.ms) +
+                   " ms later");
+    } else {
+      ++unheard;
     }
   }
-  if (t != tones.size())
-    Error(calls.size(), std::to_string(tones.size() - t) + " tones heard beyond the calls");
-  std::printf("calls=%zu tones=%zu cut_short=%ld\n", calls.size(), tones.size(), cutShort);
+  // A tone cut off by the next call heard as a tone of its own stops when
+  // that one starts; calls between that went unheard or restarted it do not.
+  long cutShort = 0, enterCut = 0;
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    if (started[c] < 0) continue;
+    std::size_t next = c + 1;
+    while (next < calls.size() && started[next] < 0) ++next;
+    if (next == calls.size()) break;
+    const long gap = calls[next].ms - calls[c].ms;
+    if (gap >= limits.toneMs - limits.jitterMs) continue;
+    ++cutShort;
+    const long sounded = tones[static_cast<std::size_t>(started[c])].ms;
+    if (sounded > gap + limits.jitterMs)
+      Error(c, "cue " + std::to_string(calls[c].cue) + " at " + std::to_string(calls[c].ms) +
+                   " ms sounded on " + std::to_string(sounded) + " ms after the next call heard at " +
+                   std::to_string(gap) + " ms");
+    else if (calls[c].cue == 3 && calls[next].cue == 4)
+      ++enterCut;
+  }
+  for (; t < tones.size(); ++t)
+    Error(calls.size(), "cue " + std::to_string(tones[t].cue) + " heard at " +
+                            std::to_string(tones[t].start) + " ms of the recording, after the last call");
+  if (enterCut == 0) Error(calls.size(), "no select cut an enter's tone short");
+  const Tone& final = tones.back();
+  if (final.cue != 2 || final.ms < limits.toneMs - kEdgeMs)
+    Error(calls.size(), "the last tone heard is cue " + std::to_string(final.cue) + " for " +
+                            std::to_string(final.ms) + " ms, not the hatch's whole");
+  std::printf("calls=%zu tones=%zu heard=%ld unheard=%ld cut_short=%ld enter_cut=%ld latest_ms=%ld\n",
+              calls.size(), tones.size(), heard, unheard, cutShort, enterCut, lateMost);
   return errors == 0 ? 0 : 1;
+}
+
+// Nothing waits on the ticks or the birth window.
+struct PaceLimits {
+  long maxGapMs = 0;
+  long maxMeanMs = 0;
+  long birthMs = 0;
+};
+
+int Pace(const std::vector<Line>& trace, const PaceLimits& limits) {
+  long ticks = 0, lastTick = -1, gapMost = 0, boxOpen = -1, boxClosed = -1, birth = -1;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const Line& l = trace[i];
+    if (l.what == "tick" && boxOpen < 0) {
+      ++ticks;
+      if (lastTick >= 0) {
+        gapMost = std::max(gapMost, l.ms - lastTick);
+        if (limits.maxGapMs > 0 && l.ms - lastTick > limits.maxGapMs)
+          Error(i, "a tick " + std::to_string(l.ms - lastTick) + " ms after the one before");
+      }
+      lastTick = l.ms;
+    } else if (l.what == "box-open" && boxOpen < 0) {
+      boxOpen = l.ms;
+    } else if (l.what == "box-closed" && boxClosed < 0) {
+      boxClosed = l.ms;
+    } else if (l.what == "birth-shown" && boxClosed >= 0 && birth < 0) {
+      birth = l.ms - boxClosed;
+    }
+  }
+  if (ticks == 0 || boxOpen < 0) Error(trace.size(), "no ticks before a hatch box");
+  const double mean = ticks > 0 ? static_cast<double>(boxOpen) / static_cast<double>(ticks) : 0;
+  if (limits.maxMeanMs > 0 && mean > static_cast<double>(limits.maxMeanMs))
+    Error(trace.size(), "ticks every " + std::to_string(mean) + " ms to the box");
+  if (birth < 0)
+    Error(trace.size(), "no birth window after the box");
+  else if (birth > limits.birthMs)
+    Error(trace.size(), "the birth window " + std::to_string(birth) + " ms after the box closed");
+  std::printf("ticks=%ld mean_ms=%.1f longest_gap_ms=%ld birth_ms=%ld\n", ticks, mean, gapMost, birth);
+  return errors == 0 ? 0 : 1;
+}
+
+int Usage(const std::string& option) {
+  std::fprintf(stderr, "trace_check: bad or missing option %s\n", option.c_str());
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: trace_check game|live|heard TRACE ...\n", stderr);
+    std::fputs("usage: trace_check game|live|heard|pace TRACE ...\n", stderr);
     return 2;
   }
   const std::string mode = argv[1];
@@ -364,14 +472,40 @@ int main(int argc, char** argv) {
       } else if (arg == "--min-keys" && valued) {
         limits.minKeys = std::atol(argv[++i]);
       } else {
-        std::fprintf(stderr, "trace_check: unknown option %s\n", arg.c_str());
-        return 2;
+        return Usage(arg);
       }
     }
     return Game(trace, limits);
   }
   if (mode == "live" && argc == 4) return Live(trace, argv[3]);
-  if (mode == "heard" && argc == 5) return Heard(trace, argv[3], std::atol(argv[4]));
+  if (mode == "heard" && argc >= 4) {
+    HeardLimits limits;
+    for (int i = 4; i < argc; ++i) {
+      const std::string arg = argv[i];
+      long* value = arg == "--tone-ms"      ? &limits.toneMs
+                    : arg == "--audible-ms" ? &limits.audibleMs
+                    : arg == "--jitter-ms"  ? &limits.jitterMs
+                                            : nullptr;
+      if (value == nullptr || i + 1 == argc) return Usage(arg);
+      *value = std::atol(argv[++i]);
+    }
+    if (limits.toneMs <= 0) return Usage("--tone-ms");
+    return Heard(trace, argv[3], limits);
+  }
+  if (mode == "pace") {
+    PaceLimits limits;
+    for (int i = 3; i < argc; ++i) {
+      const std::string arg = argv[i];
+      long* value = arg == "--birth-ms"      ? &limits.birthMs
+                    : arg == "--max-gap-ms"  ? &limits.maxGapMs
+                    : arg == "--max-mean-ms" ? &limits.maxMeanMs
+                                             : nullptr;
+      if (value == nullptr || i + 1 == argc) return Usage(arg);
+      *value = std::atol(argv[++i]);
+    }
+    if (limits.birthMs <= 0) return Usage("--birth-ms");
+    return Pace(trace, limits);
+  }
   std::fputs("trace_check: bad arguments\n", stderr);
   return 2;
 }

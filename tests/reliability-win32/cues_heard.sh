@@ -26,26 +26,19 @@ sleep 1
 harness_record_stop
 timeout 30 wineserver -w || true
 cat "$out"
-"$track" --segments "$tmp/heard.raw" >"$tmp/segments.txt"
-echo "cues started: $(grep -cE '^[0-9]+ cue ' "$trace"); stretches heard: $(wc -l <"$tmp/segments.txt")"
+"$track" "$tmp/heard.raw" >"$tmp/tones.txt"
+echo "cues started: $(grep -cE '^[0-9]+ cue ' "$trace"); tones heard: $(wc -l <"$tmp/tones.txt")"
 fail=0
 grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0"; fail=1; }
-"$build/../linux/tests/harness/trace_check" game "$trace" --hatch || fail=1
-# Heard in order and in time. A cue may go unheard only when the next one cut
-# it off before Wine's sound path (about 60 ms from call to sound, more on a
-# busy machine) made it audible; never the hatch. Judged cue by cue from the
-# trace's times: how many requests happen to rise just after a key, and so
-# how many cues are cut off, depends on the machine, not on the game.
-grep -E '^[0-9]+ cue ' "$trace" | sed -E 's/^([0-9]+) cue ptsound([1-4])\.wav.*/\1 \2/' >"$tmp/calls.txt"
-awk -v audible_ms=250 -v early_ms=100 -f "$(dirname "$0")/cues_in_time.awk" "$tmp/calls.txt" "$tmp/segments.txt" ||
-  fail=1
+checker=$build/../linux/tests/harness/trace_check
+"$checker" game "$trace" --hatch || fail=1
 for n in 1 2 3 4; do
   grep -qE "^[0-9]+ cue ptsound$n.wav" "$trace" || { echo "FAIL: cue $n never started"; fail=1; }
 done
-# The enter's tone (600 ms long) cut short by the next select.
-awk 'prev==3 && $4==4 && plen < 500 {cut++} {prev=$4; plen=$3}
-     END {printf "enter tones cut short by a select: %d\n", cut; exit !(cut > 0)}' "$tmp/segments.txt" ||
-  { echo "FAIL: no select cut a sounding cue short"; fail=1; }
-tail -1 "$tmp/segments.txt" | awk '{exit !($4==2 && $3 >= 540)}' ||
-  { echo "FAIL: the hatch tone is not the last, whole"; tail -3 "$tmp/segments.txt"; fail=1; }
+# Heard in order and in time, judged cue by cue from the trace's times: how
+# many requests happen to rise just after a key, and so how many cues are cut
+# off, depends on the machine, not on the game. Wine's sound path takes about
+# 60 ms from call to sound, more on a busy machine: a cue cut off within
+# 250 ms may go unheard, and that delay wanders by up to 100 ms.
+"$checker" heard "$trace" "$tmp/tones.txt" --tone-ms 600 --audible-ms 250 --jitter-ms 100 || fail=1
 reliability_finish "$fail" "$build"
