@@ -312,25 +312,59 @@ struct HeardLimits {
 // The analyser reads a tone's edges to within a few of its 10 ms windows.
 constexpr long kEdgeMs = 60;
 
+struct HeardCall {
+  int cue;
+  long ms;
+};
+struct HeardTone {
+  int cue;
+  long start, ms;
+};
+
+// Where the trace's clock stands on the recording's: the shift that lets the
+// most calls find a tone of their own cue in time. The first cue alone is a
+// poor guide: it may be cut off, or sound late while the device opens.
+long RecordingOffset(const std::vector<HeardCall>& calls, const std::vector<HeardTone>& tones,
+                     const HeardLimits& limits) {
+  std::vector<long> candidates;
+  for (const HeardCall& call : calls)
+    for (const HeardTone& tone : tones)
+      if (tone.cue == call.cue) candidates.push_back(tone.start - call.ms);
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  std::vector<long> best;
+  std::size_t bestCount = 0;
+  for (const long offset : candidates) {
+    std::size_t count = 0;
+    for (const HeardCall& call : calls)
+      for (const HeardTone& tone : tones)
+        if (tone.cue == call.cue && tone.start >= call.ms + offset - limits.jitterMs &&
+            tone.start <= call.ms + offset + limits.audibleMs) {
+          ++count;
+          break;
+        }
+    if (count > bestCount) best.clear();
+    if (count >= bestCount) {
+      bestCount = count;
+      best.push_back(offset);
+    }
+  }
+  return best.empty() ? tones.front().start - calls.front().ms : best[best.size() / 2];
+}
+
 // The tones heard, as the harness's analyser (tone-track) lists them: one
 // "START END HZ CUE" line each, in seconds; CUE 0 is no cue's pitch. Each
 // call is matched to the recording by the trace's times, on the recording's
-// clock as the first cue sets it.
+// clock as RecordingOffset finds it.
 int Heard(const std::vector<Line>& trace, const char* tonesFile, const HeardLimits& limits) {
-  struct Tone {
-    int cue;
-    long start, ms;
-  };
+  using Tone = HeardTone;
   std::vector<Tone> tones;
   std::ifstream in(tonesFile);
   double start = 0, end = 0, hz = 0;
   int cue = 0;
   while (in >> start >> end >> hz >> cue)
     if (cue != 0) tones.push_back({cue, std::lround(start * 1000), std::lround((end - start) * 1000)});
-  struct Call {
-    int cue;
-    long ms;
-  };
+  using Call = HeardCall;
   std::vector<Call> calls;
   for (const Line& l : trace)
     if (l.what == "cue") calls.push_back({l.rest[7] - '0', l.ms});
@@ -338,7 +372,7 @@ int Heard(const std::vector<Line>& trace, const char* tonesFile, const HeardLimi
     Error(0, std::to_string(calls.size()) + " cues called, " + std::to_string(tones.size()) + " heard");
     return 1;
   }
-  const long offset = tones[0].start - calls[0].ms;
+  const long offset = RecordingOffset(calls, tones, limits);
   // The tone each call started, or -1: restarted a tone still sounding, or unheard.
   std::vector<long> started(calls.size(), -1);
   std::size_t t = 0;

@@ -203,6 +203,11 @@ TEST(TraceCheck, TheCuesHeardFollowTheCalls) {
            "420 cue ptsound4.wav", "1500 cue ptsound3.wav", "1800 cue ptsound4.wav", "3000 cue ptsound2.wav"},
           {"0.60 0.89 400 1", "0.92 1.52 1700 4", "2.00 2.28 1100 3", "2.30 2.90 1700 4", "3.50 4.10 700 2"}),
       0);
+  // The first tone late while the device opens, the rest on time: the
+  // recording's clock comes from the calls that agree, not from the first.
+  std::vector<std::string> slowStart = kTones;
+  slowStart[0] = "0.75 1.20 400 1";
+  EXPECT_EQ(Heard(kCalls, slowStart), 0) << "the first tone 150 ms later than the rest";
   // A cue may go unheard only when the next came before it could sound.
   std::vector<std::string> calls = kCalls;
   calls[5] = "2900 cue ptsound4.wav";
