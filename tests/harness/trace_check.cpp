@@ -13,10 +13,17 @@
 //   trace_check live TRACE PROBE_LOG
 //       every caption the probe read off the window is one of the six, in the
 //       order the trace set them, and the last one is the trace's last
-//   trace_check heard TRACE RECORDING CUT_MS
-//       the recording (raw s16 mono 22050 Hz) holds each traced cue as a tone
-//       of its own pitch, in order; cues cut short after CUT_MS or less by
-//       the next call need not be heard whole
+//   trace_check heard TRACE TONES --tone-ms N [--audible-ms N] [--jitter-ms N]
+//       the tones heard in a recording (TONES: what tone-track read from it,
+//       stand-in tones N ms long) are the traced cues, each at its own pitch,
+//       each within --audible-ms of its call by the trace's times; a cue may
+//       go unheard only when the next came within --audible-ms, never the
+//       hatch; a tone cut off by the next heard stops with it (to --jitter-ms), and
+//       a select cuts an enter's tone short; the hatch tone is heard last, whole
+//   trace_check pace TRACE --birth-ms N [--max-gap-ms N] [--max-mean-ms N]
+//       to the hatch box no tick comes more than --max-gap-ms after the one
+//       before, the ticks average at most --max-mean-ms, and the birth window
+//       is up within --birth-ms of the box closing
 
 #include <algorithm>
 #include <cmath>
@@ -293,87 +300,192 @@ int Live(const std::vector<Line>& trace, const char* probeLog) {
   return errors == 0 && checkpoints > 0 ? 0 : 1;
 }
 
-// The test tones' pitches, cue 1 to 4.
-constexpr double kPitch[4] = {400, 700, 1100, 1700};
-constexpr int kRate = 22050;
-constexpr std::size_t kWindow = kRate / 100;
+// What a recording must hold of the cues, for the desktop's sound path: the
+// stand-in tones' length, how long a call takes to become audible, and how
+// far that delay wanders from one call to the next.
+struct HeardLimits {
+  long toneMs = 0;
+  long audibleMs = 60;
+  long jitterMs = 60;
+};
 
-int Heard(const std::vector<Line>& trace, const char* recording, long cutMs) {
-  std::ifstream in(recording, std::ios::binary);
-  std::vector<std::int16_t> samples;
-  std::int16_t sample = 0;
-  while (in.read(reinterpret_cast<char*>(&sample), 2)) samples.push_back(sample);
-  // Each 10 ms window: the cue whose pitch carries most of its power, or none.
-  std::vector<int> windows;
-  for (std::size_t w = 0; w + kWindow <= samples.size(); w += kWindow) {
-    double energy = 0, best = 0;
-    int cue = 0;
-    for (std::size_t j = 0; j < kWindow; ++j) energy += double(samples[w + j]) * samples[w + j];
-    for (int c = 0; c < 4; ++c) {
-      const double k = 2 * std::cos(2 * M_PI * kPitch[c] / kRate);
-      double s1 = 0, s2 = 0;
-      for (std::size_t j = 0; j < kWindow; ++j) {
-        const double s0 = samples[w + j] + k * s1 - s2;
-        s2 = s1, s1 = s0;
-      }
-      const double power = (s1 * s1 + s2 * s2 - k * s1 * s2) * 2 / double(kWindow);
-      if (power > best) best = power, cue = c + 1;
+// The analyser reads a tone's edges to within a few of its 10 ms windows.
+constexpr long kEdgeMs = 60;
+
+struct HeardCall {
+  int cue;
+  long ms;
+};
+struct HeardTone {
+  int cue;
+  long start, ms;
+};
+
+// Where the trace's clock stands on the recording's: the shift that lets the
+// most calls find a tone of their own cue in time. The first cue alone is a
+// poor guide: it may be cut off, or sound late while the device opens.
+long RecordingOffset(const std::vector<HeardCall>& calls, const std::vector<HeardTone>& tones,
+                     const HeardLimits& limits) {
+  std::vector<long> candidates;
+  for (const HeardCall& call : calls)
+    for (const HeardTone& tone : tones)
+      if (tone.cue == call.cue) candidates.push_back(tone.start - call.ms);
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  std::vector<long> best;
+  std::size_t bestCount = 0;
+  for (const long offset : candidates) {
+    std::size_t count = 0;
+    for (const HeardCall& call : calls)
+      for (const HeardTone& tone : tones)
+        if (tone.cue == call.cue && tone.start >= call.ms + offset - limits.jitterMs &&
+            tone.start <= call.ms + offset + limits.audibleMs) {
+          ++count;
+          break;
+        }
+    if (count > bestCount) best.clear();
+    if (count >= bestCount) {
+      bestCount = count;
+      best.push_back(offset);
     }
-    windows.push_back(energy / double(kWindow) > 1e5 && best > 0.5 * energy ? cue : 0);
   }
-  struct Tone {
-    int cue;
-    int first, last;
-  };
+  return best.empty() ? tones.front().start - calls.front().ms : best[best.size() / 2];
+}
+
+// The tones heard, as the harness's analyser (tone-track) lists them: one
+// "START END HZ CUE" line each, in seconds; CUE 0 is no cue's pitch. Each
+// call is matched to the recording by the trace's times, on the recording's
+// clock as RecordingOffset finds it.
+int Heard(const std::vector<Line>& trace, const char* tonesFile, const HeardLimits& limits) {
+  using Tone = HeardTone;
   std::vector<Tone> tones;
-  for (int w = 0; w < static_cast<int>(windows.size()); ++w) {
-    const int cue = windows[static_cast<std::size_t>(w)];
-    if (cue == 0) continue;
-    if (!tones.empty() && tones.back().cue == cue && w - tones.back().last <= 2)
-      tones.back().last = w;
-    else
-      tones.push_back({cue, w, w});
-  }
-  // A window's worth of pitch at a cut is noise, not a cue.
-  std::erase_if(tones, [](const Tone& t) { return t.last == t.first; });
-  struct Call {
-    int cue;
-    long ms, sounded;
-  };
+  std::ifstream in(tonesFile);
+  double start = 0, end = 0, hz = 0;
+  int cue = 0;
+  while (in >> start >> end >> hz >> cue)
+    if (cue != 0) tones.push_back({cue, std::lround(start * 1000), std::lround((end - start) * 1000)});
+  using Call = HeardCall;
   std::vector<Call> calls;
   for (const Line& l : trace)
-    if (l.what == "cue") calls.push_back({l.rest[7] - '0', l.ms, 1 << 30});
-  for (std::size_t c = 0; c + 1 < calls.size(); ++c) calls[c].sounded = calls[c + 1].ms - calls[c].ms;
+    if (l.what == "cue") calls.push_back({l.rest[7] - '0', l.ms});
+  if (calls.empty() || tones.empty()) {
+    Error(0, std::to_string(calls.size()) + " cues called, " + std::to_string(tones.size()) + " heard");
+    return 1;
+  }
+  const long offset = RecordingOffset(calls, tones, limits);
+  // The tone each call started, or -1: restarted a tone still sounding, or unheard.
+  std::vector<long> started(calls.size(), -1);
   std::size_t t = 0;
-  long cutShort = 0;
+  const Tone* prev = nullptr;
+  long heard = 0, unheard = 0, lateMost = 0;
   for (std::size_t c = 0; c < calls.size(); ++c) {
-    const bool mayBeLost = calls[c].sounded <= cutMs;
-    if (t < tones.size() && tones[t].cue == calls[c].cue) {
-      const long heardMs = (tones[t].last - tones[t].first + 1) * 10;
-      if (calls[c].sounded < 200) {
-        ++cutShort;
-        if (heardMs > calls[c].sounded + 60)
-          Error(c, "cue " + std::to_string(calls[c].cue) + " sounded on " + std::to_string(heardMs) +
-                       " ms after the next call at " + std::to_string(calls[c].sounded) + " ms");
-      }
+    const Call& call = calls[c];
+    const long at = call.ms + offset;
+    const bool last = c + 1 == calls.size();
+    const std::string name = "cue " + std::to_string(call.cue) + " at " + std::to_string(call.ms) + " ms";
+    // A tone heard before this call could have sounded is no call's.
+    while (t < tones.size() && tones[t].start < at - limits.jitterMs) {
+      Error(c, "cue " + std::to_string(tones[t].cue) + " heard at " + std::to_string(tones[t].start) +
+                   " ms of the recording, which no call explains");
       ++t;
-    } else if (!mayBeLost) {
-      Error(c, "cue " + std::to_string(calls[c].cue) + " at " + std::to_string(calls[c].ms) +
-                   " ms not heard (next heard: " +
-                   (t < tones.size() ? std::to_string(tones[t].cue) : "none") + ")");
+    }
+    if (t < tones.size() && tones[t].cue == call.cue && tones[t].start <= at + limits.audibleMs) {
+      lateMost = std::max(lateMost, tones[t].start - at);
+      started[c] = static_cast<long>(t);
+      prev = &tones[t++];
+      ++heard;
+    } else if (prev != nullptr && prev->cue == call.cue && prev->start + prev->ms >= at) {
+      ++heard;
+    } else if (call.cue == 2 || last) {
+      Error(c, name + " (the hatch or the last) never heard");
+    } else if (calls[c + 1].ms - call.ms > limits.audibleMs) {
+      Error(c, name + " never heard, though the next call came " + std::to_string(calls[c + 1].ms - call.ms) +
+                   " ms later");
+    } else {
+      ++unheard;
     }
   }
-  if (t != tones.size())
-    Error(calls.size(), std::to_string(tones.size() - t) + " tones heard beyond the calls");
-  std::printf("calls=%zu tones=%zu cut_short=%ld\n", calls.size(), tones.size(), cutShort);
+  // A tone cut off by the next call heard as a tone of its own stops when
+  // that one starts; calls between that went unheard or restarted it do not.
+  long cutShort = 0, enterCut = 0;
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    if (started[c] < 0) continue;
+    std::size_t next = c + 1;
+    while (next < calls.size() && started[next] < 0) ++next;
+    if (next == calls.size()) break;
+    const long gap = calls[next].ms - calls[c].ms;
+    if (gap >= limits.toneMs - limits.jitterMs) continue;
+    ++cutShort;
+    const long sounded = tones[static_cast<std::size_t>(started[c])].ms;
+    if (sounded > gap + limits.jitterMs)
+      Error(c, "cue " + std::to_string(calls[c].cue) + " at " + std::to_string(calls[c].ms) +
+                   " ms sounded on " + std::to_string(sounded) + " ms after the next call heard at " +
+                   std::to_string(gap) + " ms");
+    else if (calls[c].cue == 3 && calls[next].cue == 4)
+      ++enterCut;
+  }
+  for (; t < tones.size(); ++t)
+    Error(calls.size(), "cue " + std::to_string(tones[t].cue) + " heard at " +
+                            std::to_string(tones[t].start) + " ms of the recording, after the last call");
+  if (enterCut == 0) Error(calls.size(), "no select cut an enter's tone short");
+  const Tone& final = tones.back();
+  if (final.cue != 2 || final.ms < limits.toneMs - kEdgeMs)
+    Error(calls.size(), "the last tone heard is cue " + std::to_string(final.cue) + " for " +
+                            std::to_string(final.ms) + " ms, not the hatch's whole");
+  std::printf("calls=%zu tones=%zu heard=%ld unheard=%ld cut_short=%ld enter_cut=%ld latest_ms=%ld\n",
+              calls.size(), tones.size(), heard, unheard, cutShort, enterCut, lateMost);
   return errors == 0 ? 0 : 1;
+}
+
+// Nothing waits on the ticks or the birth window.
+struct PaceLimits {
+  long maxGapMs = 0;
+  long maxMeanMs = 0;
+  long birthMs = 0;
+};
+
+int Pace(const std::vector<Line>& trace, const PaceLimits& limits) {
+  long ticks = 0, lastTick = -1, gapMost = 0, boxOpen = -1, boxClosed = -1, birth = -1;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const Line& l = trace[i];
+    if (l.what == "tick" && boxOpen < 0) {
+      ++ticks;
+      if (lastTick >= 0) {
+        gapMost = std::max(gapMost, l.ms - lastTick);
+        if (limits.maxGapMs > 0 && l.ms - lastTick > limits.maxGapMs)
+          Error(i, "a tick " + std::to_string(l.ms - lastTick) + " ms after the one before");
+      }
+      lastTick = l.ms;
+    } else if (l.what == "box-open" && boxOpen < 0) {
+      boxOpen = l.ms;
+    } else if (l.what == "box-closed" && boxClosed < 0) {
+      boxClosed = l.ms;
+    } else if (l.what == "birth-shown" && boxClosed >= 0 && birth < 0) {
+      birth = l.ms - boxClosed;
+    }
+  }
+  if (ticks == 0 || boxOpen < 0) Error(trace.size(), "no ticks before a hatch box");
+  const double mean = ticks > 0 ? static_cast<double>(boxOpen) / static_cast<double>(ticks) : 0;
+  if (limits.maxMeanMs > 0 && mean > static_cast<double>(limits.maxMeanMs))
+    Error(trace.size(), "ticks every " + std::to_string(mean) + " ms to the box");
+  if (birth < 0)
+    Error(trace.size(), "no birth window after the box");
+  else if (birth > limits.birthMs)
+    Error(trace.size(), "the birth window " + std::to_string(birth) + " ms after the box closed");
+  std::printf("ticks=%ld mean_ms=%.1f longest_gap_ms=%ld birth_ms=%ld\n", ticks, mean, gapMost, birth);
+  return errors == 0 ? 0 : 1;
+}
+
+int Usage(const std::string& option) {
+  std::fprintf(stderr, "trace_check: bad or missing option %s\n", option.c_str());
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: trace_check game|live|heard TRACE ...\n", stderr);
+    std::fputs("usage: trace_check game|live|heard|pace TRACE ...\n", stderr);
     return 2;
   }
   const std::string mode = argv[1];
@@ -394,14 +506,40 @@ int main(int argc, char** argv) {
       } else if (arg == "--min-keys" && valued) {
         limits.minKeys = std::atol(argv[++i]);
       } else {
-        std::fprintf(stderr, "trace_check: unknown option %s\n", arg.c_str());
-        return 2;
+        return Usage(arg);
       }
     }
     return Game(trace, limits);
   }
   if (mode == "live" && argc == 4) return Live(trace, argv[3]);
-  if (mode == "heard" && argc == 5) return Heard(trace, argv[3], std::atol(argv[4]));
+  if (mode == "heard" && argc >= 4) {
+    HeardLimits limits;
+    for (int i = 4; i < argc; ++i) {
+      const std::string arg = argv[i];
+      long* value = arg == "--tone-ms"      ? &limits.toneMs
+                    : arg == "--audible-ms" ? &limits.audibleMs
+                    : arg == "--jitter-ms"  ? &limits.jitterMs
+                                            : nullptr;
+      if (value == nullptr || i + 1 == argc) return Usage(arg);
+      *value = std::atol(argv[++i]);
+    }
+    if (limits.toneMs <= 0) return Usage("--tone-ms");
+    return Heard(trace, argv[3], limits);
+  }
+  if (mode == "pace") {
+    PaceLimits limits;
+    for (int i = 3; i < argc; ++i) {
+      const std::string arg = argv[i];
+      long* value = arg == "--birth-ms"      ? &limits.birthMs
+                    : arg == "--max-gap-ms"  ? &limits.maxGapMs
+                    : arg == "--max-mean-ms" ? &limits.maxMeanMs
+                                             : nullptr;
+      if (value == nullptr || i + 1 == argc) return Usage(arg);
+      *value = std::atol(argv[++i]);
+    }
+    if (limits.birthMs <= 0) return Usage("--birth-ms");
+    return Pace(trace, limits);
+  }
   std::fputs("trace_check: bad arguments\n", stderr);
   return 2;
 }

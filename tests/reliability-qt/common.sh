@@ -11,6 +11,7 @@ reliability_setup() {
   testbuild=$build/app/punitama-testbuild
   soakbuild=$build/tests/reliability-qt/punitama-soakbuild
   trace_check=$build/tests/harness/trace_check
+  tone_track=$build/tests/harness/tone-track
   # Under the sanitizers the game has to end through main for LeakSanitizer
   # to look: the soak build's EndProgram leaves the event loop, not the process.
   if grep -q '^PUNITAMA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then

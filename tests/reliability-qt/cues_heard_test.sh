@@ -2,7 +2,8 @@
 # A whole game with four test tones of distinct pitch for the four cues,
 # recorded from the sound server's null sink: every request raised, select,
 # enter and the hatch is heard as its own cue, in the order the game played
-# them, and a select made while a cue sounds cuts that cue short.
+# them, and a select made while a cue sounds cuts that cue short; the hatch's
+# is heard last, whole.
 #   cues_heard_test.sh BUILD_DIR
 . "$(dirname "$0")/common.sh"
 reliability_setup "$1"
@@ -44,10 +45,10 @@ harness_record_stop
 [ ! -s "$work/out" ] || { cat "$work/out"; fail "the game printed something"; }
 "$trace_check" game "$work/trace" --hatch || fail "the trace breaks a rule"
 grep -c ' cue ' "$work/trace" | sed 's/^/cues played: /'
-# A cue replaced within 60 ms of its start (a request rising just after a key)
+# Each cue heard at its call's time, give or take what the sound path adds;
+# one replaced within 60 ms of its start (a request rising just after a key)
 # may leave too little to hear on a busy machine.
-heard=$("$trace_check" heard "$work/trace" "$work/heard.raw" 60) || { echo "$heard"; fail "the cues heard differ from the cues played"; }
-echo "$heard"
-cut=$(sed -n 's/.*cut_short=\([0-9]*\).*/\1/p' <<<"$heard")
-[ "${cut:-0}" -ge 1 ] || fail "no cue was heard cut short"
+"$tone_track" "$work/heard.raw" >"$work/tones.txt"
+"$trace_check" heard "$work/trace" "$work/tones.txt" --tone-ms 250 --audible-ms 60 --jitter-ms 60 ||
+  fail "the cues heard differ from the cues played"
 echo PASS

@@ -15,9 +15,11 @@ harness_x || fail "no X server"
 harness_sound sink || fail "no sound server"
 make_tones "$work"
 cd "$work"
-# A tick of 100 ms lets a few requests rise and lapse during the flood; with
-# this seed the egg is nowhere near hatching (the trace check fails on a hatch).
-harness_spawn game "$testbuild" --seed 3 --tick-ms 100 --trace "$work/trace" >"$work/out" 2>&1
+# With this seed four requests rise in the first 40 ticks (10 s at 250 ms),
+# and the egg cannot hatch before tick 752, 188 s in, later than the flood's
+# time limit however slow a busy machine makes it (the trace check fails on a
+# hatch).
+harness_spawn game "$testbuild" --seed 163 --tick-ms 250 --trace "$work/trace" >"$work/out" 2>&1
 window=$(probe find "$game" 20) || fail "no window"
 timeout 170 "$build/tools/bench/qt/x-probe" flood "$window" "$keys" 42 "$work/flood.log" || fail "the flood did not finish"
 kill -0 "$game" 2>/dev/null || fail "the game ended during the flood"

@@ -40,9 +40,5 @@ await_exit "$game" 5
 "$trace_check" game "$work/trace" --hatch || fail "the trace breaks a rule"
 # Nothing waits: no tick comes late by more than 250 ms while the egg is
 # on the taskbar, and the birth window is up within 250 ms of the box closing.
-awk '$2 == "tick" { if (last && $1 - last > 250) { print "late tick at " $1 " ms"; bad = 1 } last = $1 }
-     $2 == "box-open" { last = 0 }
-     $2 == "box-closed" { closed = $1 }
-     $2 == "birth-shown" { if ($1 - closed > 250) { print "birth window after " $1 - closed " ms"; bad = 1 } }
-     END { exit bad }' "$work/trace" || fail "something waited"
+"$trace_check" pace "$work/trace" --max-gap-ms 250 --birth-ms 250 || fail "something waited"
 echo PASS

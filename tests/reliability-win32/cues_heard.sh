@@ -3,9 +3,9 @@
 # distinct pitch as its cues, played through winmm -> winepulse into a
 # PulseAudio null sink and recorded from its monitor. The probe presses Z, Z,
 # X in a loop. What is heard, stretch by stretch, must be the trace's cues in
-# the trace's order (every request, select, enter and the hatch, save a cue
-# cut off before it could sound); a select
-# during the enter's tone cuts it short; the hatch tone is heard last, whole.
+# the trace's order and at the trace's times (every request, select, enter
+# and the hatch, save a cue cut off before it could sound); a select during
+# the enter's tone cuts it short; the hatch tone is heard last, whole.
 set -euo pipefail
 build=$(realpath "$1")
 track=$2
@@ -26,39 +26,19 @@ sleep 1
 harness_record_stop
 timeout 30 wineserver -w || true
 cat "$out"
-"$track" --segments "$tmp/heard.raw" >"$tmp/segments.txt"
-collapse() { awk '$1!=last{print $1} {last=$1}'; }
-grep -E '^[0-9]+ cue ' "$trace" | sed -E 's/^[0-9]+ cue ptsound([1-4])\.wav.*/\1/' | collapse >"$tmp/called.txt"
-awk '{print $4}' "$tmp/segments.txt" | collapse >"$tmp/heard.txt"
-echo "cues started: $(grep -cE '^[0-9]+ cue ' "$trace"); stretches heard: $(wc -l <"$tmp/segments.txt")"
+"$track" "$tmp/heard.raw" >"$tmp/tones.txt"
+echo "cues started: $(grep -cE '^[0-9]+ cue ' "$trace"); tones heard: $(wc -l <"$tmp/tones.txt")"
 fail=0
 grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0"; fail=1; }
-"$build/../linux/tests/harness/trace_check" game "$trace" --hatch || fail=1
-# Heard in order: every stretch heard is the next cue started. A cue may go
-# unheard only when a later cue cut it off before Wine's sound path (about
-# 60 ms from call to sound) made it audible; never the hatch, never many.
-awk 'NR==FNR {heard[h++]=$1; next}
-     { called[c++]=$1 }
-     END {
-       j = 0; last = ""
-       for (i = 0; i < c; i++) {
-         if (j < h && called[i] == heard[j]) { last = heard[j++]; continue }
-         if (called[i] == last) continue
-         if (i == c - 1 || called[i] == 2) { print "FAIL: cue " called[i] " (started " i + 1 "th) never heard"; bad = 1 }
-         unheard++
-       }
-       if (j < h) { print "FAIL: heard cue " heard[j] " (stretch " j + 1 ") out of order"; bad = 1 }
-       printf "cues in order: %d of %d heard, %d cut off before they sounded\n", c - unheard, c, unheard
-       if (unheard * 4 > c) { print "FAIL: too many cues unheard"; bad = 1 }
-       exit bad
-     }' "$tmp/heard.txt" "$tmp/called.txt" || fail=1
+checker=$build/../linux/tests/harness/trace_check
+"$checker" game "$trace" --hatch || fail=1
 for n in 1 2 3 4; do
   grep -qE "^[0-9]+ cue ptsound$n.wav" "$trace" || { echo "FAIL: cue $n never started"; fail=1; }
 done
-# The enter's tone (600 ms long) cut short by the next select.
-awk 'prev==3 && $4==4 && plen < 500 {cut++} {prev=$4; plen=$3}
-     END {printf "enter tones cut short by a select: %d\n", cut; exit !(cut > 0)}' "$tmp/segments.txt" ||
-  { echo "FAIL: no select cut a sounding cue short"; fail=1; }
-tail -1 "$tmp/segments.txt" | awk '{exit !($4==2 && $3 >= 540)}' ||
-  { echo "FAIL: the hatch tone is not the last, whole"; tail -3 "$tmp/segments.txt"; fail=1; }
+# Heard in order and in time, judged cue by cue from the trace's times: how
+# many requests happen to rise just after a key, and so how many cues are cut
+# off, depends on the machine, not on the game. Wine's sound path takes about
+# 60 ms from call to sound, more on a busy machine: a cue cut off within
+# 250 ms may go unheard, and that delay wanders by up to 100 ms.
+"$checker" heard "$trace" "$tmp/tones.txt" --tone-ms 600 --audible-ms 250 --jitter-ms 100 || fail=1
 reliability_finish "$fail" "$build"

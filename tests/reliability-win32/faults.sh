@@ -51,9 +51,6 @@ if [ -s "$harness_tmp/printed.txt" ]; then echo "FAIL: printed:"; head -20 "$har
 # Nothing waits: the ticks keep their pace while the cues fail, and the birth
 # window follows the answered box (Wine takes about 2 s to build it, sound or no
 # sound, so the bound is loose).
-ticks=$(grep -c '^[0-9]* tick ' "$trace" || true)
-awk -v ms="$(awk '$1=="box"{print $2}' "$out")" -v n="$ticks" \
-  'BEGIN{p=ms/n; printf "%d ticks to the box, %.1f ms a tick\n", n, p; exit !(p < 40)}' ||
-  { echo "FAIL: ticks slowed down"; fail=1; }
-awk '$1=="birth"{exit !($2 < 5000)}' "$out" || { echo "FAIL: the birth window came late"; fail=1; }
+"$build/../linux/tests/harness/trace_check" pace "$trace" --max-mean-ms 40 --birth-ms 5000 ||
+  { echo "FAIL: something waited"; fail=1; }
 reliability_finish "$fail" "$build" "${2:-}"

@@ -3,7 +3,7 @@
 # private PulseAudio server and checks, from a recording of the sink's
 # monitor, what was heard: the named cue, a newer cue cutting an older one
 # short, and a file that appears or changes while the program runs.
-#   audio_test.sh TONE_TRACK PROBE [RUNNER...]     (RUNNER: e.g. tools/wine-run.sh)
+#   audio_test.sh TONE_TRACK PROBE [RUNNER...]     (RUNNER: e.g. tests/harness/wine-run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 track=$(realpath "$1")

@@ -3,7 +3,7 @@
 # with a server that has no device, and with a working one: each call must
 # return at once, the program must go on and end normally, and nothing at all
 # may appear on stdout or stderr.
-#   bad_files_test.sh PROBE [RUNNER...]     (RUNNER: e.g. tools/wine-run.sh)
+#   bad_files_test.sh PROBE [RUNNER...]     (RUNNER: e.g. tests/harness/wine-run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 with_sound=$here/../harness/with-desktop
