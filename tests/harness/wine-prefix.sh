@@ -11,7 +11,10 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-[ -f "$prefix/.punitama-ready" ] && exit 0
+# The marker holds this script's own digest, so a prefix made by an older
+# version of it is made again rather than reused.
+recipe=$(sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1)
+[ "$(cat "$prefix/.punitama-ready" 2>/dev/null)" = "$recipe" ] && exit 0
 rm -rf "$prefix"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -67,4 +70,4 @@ timeout 120 wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fo
 timeout 120 wine reg query 'HKCU\Software\Wine\Drivers' /v Audio 2>&1 | tr -d '\r' | grep -Eq 'REG_SZ +pulse$' ||
   fail "the audio driver setting did not take"
 timeout 120 wineserver -w || true
-touch "$prefix/.punitama-ready"
+echo "$recipe" >"$prefix/.punitama-ready"
