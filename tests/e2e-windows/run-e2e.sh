@@ -62,4 +62,10 @@ if [ "$scenario" = keys ]; then
     status=1
   fi
 fi
-grep -q '^result pass' "$report" 2>/dev/null && exit $status
+if grep -q '^result pass' "$report" 2>/dev/null && [ $status = 0 ]; then exit 0; fi
+# The session's folder goes with it: the failure is read from what it holds.
+kept=$artifacts/win32-e2e-$scenario-work
+rm -rf "$kept"
+cp -r "$work" "$kept"
+echo "the session's work folder (trace, report, screenshots) is kept in $kept"
+exit 1

@@ -247,7 +247,7 @@ int Ticks(int count, DWORD ms, const std::wstring& commandLine) {
     if (due > now) Sleep(static_cast<DWORD>(due - now));
   }
   // The last ticks handled before the figure is taken.
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+  Ask(window, WM_NULL, 0, 0, nullptr, "WM_NULL");
   Report("ticked %.1f", NowMs() - start);
   Sleep(500);
   Report("alive %d", child.Running() && IsWindow(window) ? 1 : 0);
@@ -260,7 +260,7 @@ int Ticks(int count, DWORD ms, const std::wstring& commandLine) {
 
 BOOL CALLBACK PressOk(HWND control, LPARAM) {
   if (GetDlgCtrlID(control) == IDOK) {
-    SendMessageW(control, BM_CLICK, 0, 0);
+    Ask(control, BM_CLICK, 0, 0, nullptr, "BM_CLICK");
     return FALSE;
   }
   return TRUE;

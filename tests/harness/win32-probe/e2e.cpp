@@ -734,8 +734,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
       Press({VK_MENU, VK_F4});
       break;
     case Close::EndSession: {
-      DWORD_PTR result = 0;
-      SendMessageTimeoutW(birth, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 2000, &result);
+      Ask(birth, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, nullptr, "WM_QUERYENDSESSION");
       break;
     }
   }

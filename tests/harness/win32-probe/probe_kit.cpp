@@ -14,6 +14,11 @@ namespace {
 
 std::FILE* report = nullptr;
 bool failed = false;
+std::string lastLine = "the start";
+
+// A window that has not answered a message within this time has stopped
+// answering; a loaded machine is slow, never this slow.
+constexpr UINT kAnswerMs = 10000;
 
 }  // namespace
 
@@ -28,6 +33,7 @@ void CloseReport() {
 }
 
 void Say(const std::string& line) {
+  lastLine = line;
   std::fputs(line.c_str(), report);
   std::fputc('\n', report);
   std::fflush(report);
@@ -52,10 +58,32 @@ bool Failed() { return failed; }
 
 std::string Utf8(std::wstring_view text) { return ToUtf8(win32::FromWide(text)); }
 
+bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result, const char* what) {
+  DWORD_PTR answer = 0;
+  if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerMs, &answer) != 0) {
+    if (result != nullptr) *result = answer;
+    return true;
+  }
+  // A window that has gone since is no hang: the caller sees it is gone.
+  if (IsWindow(window) == FALSE) return false;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  Report("FAIL the game stopped answering after \"%s\": its window %p (process %lu, class %s) did not answer %s "
+         "within %u ms",
+         lastLine.c_str(), static_cast<void*>(window), pid, Utf8(ClassOf(window)).c_str(), what, kAnswerMs);
+  Say("result fail");
+  CloseReport();
+  // Nothing further can be learnt from a hung game; the session ends it.
+  ExitProcess(3);
+}
+
 std::wstring TextOf(HWND window) {
   std::array<wchar_t, 512> buffer{};
-  const int length = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
-  return {buffer.data(), static_cast<std::size_t>(std::max(length, 0))};
+  DWORD_PTR length = 0;
+  if (!Ask(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), &length, "WM_GETTEXT")) {
+    return {};
+  }
+  return {buffer.data(), std::min<std::size_t>(length, buffer.size() - 1)};
 }
 
 std::wstring ClassOf(HWND window) {

@@ -28,6 +28,11 @@ bool Failed();
 // --- text ---
 std::string Utf8(std::wstring_view text);
 using win32::Wide;
+// A message sent to a window of another process, which may hang: false when
+// the window is gone; when it stopped answering, the report says so and ends
+// with "result fail", and the probe exits.
+bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result, const char* what);
+// The caption or a control's text, asked with Ask.
 std::wstring TextOf(HWND window);
 std::wstring ClassOf(HWND window);
 std::wstring Quote(const std::wstring& text);
