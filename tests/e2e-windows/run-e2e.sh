@@ -26,7 +26,14 @@ deadline=$((SECONDS + 240))
 outside=""
 while [ $SECONDS -lt $deadline ]; do
   if [ -f "$work/empty-ready" ] && [ ! -f "$work/empty-done" ]; then
-    import -display "$DISPLAY" -window root "$work/empty.png"
+    # The taskbar window exists before Wine has painted the screen, which is
+    # black until then: the shot waits for the desktop to show (at most 8 s).
+    top=$(tr -d '\r\n' <"$work/empty-ready")
+    for _ in $(seq 40); do
+      import -display "$DISPLAY" -window root "$work/empty.png"
+      [ "$(convert "$work/empty.png[1024x${top}+0+0]" -format '%[fx:minima>0]' info: 2>/dev/null)" = 1 ] && break
+      sleep 0.2
+    done
     touch "$work/empty-done"
   fi
   if [ -f "$work/taskbar-ready" ] && [ ! -f "$work/taskbar-done" ]; then
