@@ -5,8 +5,9 @@
 
 all: linux windows
 
+# `make test` checks the packages once and tells its sub-makes so.
 setup:
-	@tools/setup.sh
+	@[ -n "$(SETUP_DONE)" ] || tools/setup.sh
 
 linux: setup
 	@cmake --preset linux >/dev/null
@@ -40,9 +41,9 @@ test-windows: windows linux
 
 # Each suite stops the run when it fails, so the last summary printed is the verdict.
 test: setup
-	@$(MAKE) --no-print-directory test-windows
-	@$(MAKE) --no-print-directory test-asan
-	@$(MAKE) --no-print-directory test-linux
+	@$(MAKE) --no-print-directory SETUP_DONE=1 test-windows
+	@$(MAKE) --no-print-directory SETUP_DONE=1 test-asan
+	@$(MAKE) --no-print-directory SETUP_DONE=1 test-linux
 
 # build/packages/: the .deb from the Linux build, the portable zip from the Windows build.
 package: linux windows

@@ -50,5 +50,22 @@ echo "setup: installing ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# A fresh desktop often runs its automatic updates at first boot: wait for
+# another package manager instead of failing. apt-get install waits on the
+# dpkg lock by itself (Lock::Timeout); apt-get update gives up at once on the
+# lists lock, so it is tried again while only a lock stands in its way.
+apt_get() {
+  local waited=0 err
+  while ! err=$($sudo apt-get -o DPkg::Lock::Timeout=900 "$@" 2>&1 >/dev/null); do
+    if ! grep -q 'Could not get lock' <<<"$err" || [ "$waited" -ge 900 ]; then
+      printf '%s\n' "$err" >&2
+      return 1
+    fi
+    [ "$waited" -gt 0 ] || echo "setup: waiting for another package manager to finish"
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
