@@ -318,6 +318,9 @@ class Player {
   // can be played. Never called from inside a callback.
   void Start(const std::string& path) {
     Tidy();
+    // The old cue's copy goes before the new one is read, so that no more
+    // than one is ever held; the stream stays, for a cue of its format.
+    cue_.reset();
     std::optional<Cue> cue = OpenCue(path);
     if (!cue) {
       Cut();

@@ -109,9 +109,14 @@ run_cases() {  # run_cases ENVIRONMENT [ENV-WRAPPER...]
     # Twice, so a second call meets whatever the first one left behind; then
     # long enough for the 0.3 s tone to end before the probe does (Wine's winmm
     # now and then crashes a process that exits just as a sound finishes).
-    local memory=()
-    [ "$name" = huge.wav ] && memory=(peak 30000)
-    check "$environment" "$name" "$@" "${user[@]}" "${runner[@]}" "$program" "${lock[@]}" \
+    local memory=() quarantine=()
+    if [ "$name" = huge.wav ]; then
+      memory=(peak 30000)
+      # AddressSanitizer keeps freed memory aside for a while, resident; the
+      # cue's copy it kept would count as held.
+      quarantine=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0")
+    fi
+    check "$environment" "$name" "$@" "${user[@]}" "${quarantine[@]}" "${runner[@]}" "$program" "${lock[@]}" \
       play "$name" wait 200 play "$name" wait "$tail" "${memory[@]}"
   done
 }

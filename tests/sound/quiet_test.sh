@@ -19,7 +19,7 @@ sox -D -r 22050 -b 16 -c 1 -e signed-integer -n cue.wav synth $cue sine 880 fade
 # The server's stream events, each with the time it was seen.
 pactl subscribe 2>/dev/null | while IFS= read -r line; do echo "$(date +%s.%N) $line"; done >events &
 subscriber=$!
-harness_pids+=($subscriber)
+harness_pids+=("$subscriber")
 sleep 0.3
 
 # wakeups PID: every thread's count of times it blocked so far, summed.
