@@ -31,13 +31,13 @@ until grep -q ' box-open' "$work/trace"; do
   probe keys "$window" 2
   sleep 0.35
 done
-box=$(xdotool search --sync --name '^ぷにたま$' | head -1)
+box=$(probe find "$game" 10 'ぷにたま') || fail "no hatch box"
 sleep 0.4
-xdotool windowactivate --sync "$box" key Return
+probe keys "$box" Return
 await_line "$work/trace" ' birth-shown' 10 || fail "no birth window"
 # The hatch cue sounds whole before the birth window is closed.
 sleep 0.5
-birth=$(xdotool search --sync --name '^誕生！$' | head -1)
+birth=$(probe find "$game" 10 '誕生！') || fail "no birth window"
 probe close "$birth"
 await_exit "$game" 5
 [ "$exit_status" = 0 ] || fail "closing the birth window ended the game with $exit_status"
