@@ -19,16 +19,20 @@ window=$(probe find "$game" 20) || fail "no window"
 # Rounds of: a select heard whole, an enter cut short 100 ms later by a select
 # heard whole, an enter heard whole (select and enter by both key rows).
 # Requests rise in between, at the egg's own moments.
+# Once the hatch box is up, the window manager gives the keys to it alone.
+key() {
+  probe keys "$window" "$1" || grep -q ' box-open' "$work/trace" || fail "the game's window would not take the keys"
+}
 until=$((SECONDS + 60))
 until grep -q ' box-open' "$work/trace"; do
   [ $SECONDS -lt $until ] || fail "no hatch within a minute"
-  probe keys "$window" z
+  key z
   sleep 0.35
-  probe keys "$window" x
+  key x
   sleep 0.1
-  probe keys "$window" 1
+  key 1
   sleep 0.35
-  probe keys "$window" 2
+  key 2
   sleep 0.35
 done
 box=$(probe find "$game" 10 'ぷにたま') || fail "no hatch box"
