@@ -263,21 +263,22 @@ TEST(Emblem, IsTheIdleLargeEggWithARedPlusAndABlueBentStroke) {
   EXPECT_GT(farthest, 2.5) << "the stroke is straight";
 }
 
-// The command glyphs: one file each, holding the taskbar's four sizes of one
-// round badge, each size laid out like the egg icons and drawn on its own.
-TEST(GlyphFiles, EachHoldsFourRoundSizesWithoutInvertingPixels) {
+// The command glyphs: one file each, holding the taskbar's five sizes of one
+// round badge (100 to 200 % in steps of 25), each size laid out like the
+// egg icons and drawn on its own.
+TEST(GlyphFiles, EachHoldsFiveRoundSizesWithoutInvertingPixels) {
   const char* const stems[] = {"glyph_warm", "glyph_water", "glyph_walk", "glyph_sing", "glyph_stroke"};
-  const std::uint32_t sizes[] = {16, 20, 24, 32};
+  const std::uint32_t sizes[] = {16, 20, 24, 28, 32};
   std::set<std::vector<std::int64_t>> distinct;
   for (const char* stem : stems) {
     SCOPED_TRACE(stem);
     const std::vector<std::uint8_t> b = ReadFile(IconPath(stem));
-    ASSERT_GE(b.size(), 6u + 4 * 16);
+    ASSERT_GE(b.size(), 6u + 5 * 16);
     EXPECT_EQ(Le(b, 0, 2), 0u);
     EXPECT_EQ(Le(b, 2, 2), 1u);
-    ASSERT_EQ(Le(b, 4, 2), 4u);
-    std::size_t expectedOffset = 6 + 4 * 16;
-    for (std::size_t e = 0; e < 4; ++e) {
+    ASSERT_EQ(Le(b, 4, 2), 5u);
+    std::size_t expectedOffset = 6 + 5 * 16;
+    for (std::size_t e = 0; e < 5; ++e) {
       const std::uint32_t n = sizes[e];
       SCOPED_TRACE(n);
       const std::size_t entry = 6 + 16 * e;
@@ -317,7 +318,7 @@ TEST(GlyphFiles, EachHoldsFourRoundSizesWithoutInvertingPixels) {
     }
     EXPECT_EQ(expectedOffset, b.size());
   }
-  EXPECT_EQ(distinct.size(), 20u) << "two glyphs or two sizes are the same image";
+  EXPECT_EQ(distinct.size(), 25u) << "two glyphs or two sizes are the same image";
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ BOOL CALLBACK CollectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids) {
 // outside the badge clear, its middle opaque.
 TEST(Win32PictureSet, EveryCommandGlyphLoadsAtEachTaskbarSize) {
   for (int command = 1; command <= 5; ++command) {
-    for (int size : {16, 20, 24, 32}) {
+    for (int size : {16, 20, 24, 28, 32}) {
       SCOPED_TRACE("glyph " + std::to_string(command) + " at " + std::to_string(size));
       HICON glyph = win32::LoadCommandGlyph(Self(), command, size);
       ASSERT_NE(glyph, nullptr);

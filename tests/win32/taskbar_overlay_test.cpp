@@ -244,7 +244,7 @@ TEST_F(OverlayTest, AnotherScaleBringsTheGlyphDrawnForItsSize) {
     SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     ExpectOverlay(list.calls.back(), 5, dpi);
   }
-  // 16, 20, 24 and 32 pixels: each drawn for its size, none scaled.
+  // 16 to 32 pixels: each drawn for its size, none scaled.
   EXPECT_EQ(SmallIconSize(96), 16);
   EXPECT_EQ(SmallIconSize(192), 32);
 }

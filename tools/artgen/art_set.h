@@ -15,7 +15,7 @@ constexpr int kEggPictureCount = 20;
 // with a hand-drawn image per taskbar size.
 inline constexpr const char* kGlyphStems[] = {"glyph_warm", "glyph_water", "glyph_walk", "glyph_sing",
                                               "glyph_stroke"};
-inline constexpr int kGlyphSizes[] = {16, 20, 24, 32};
+inline constexpr int kGlyphSizes[] = {16, 20, 24, 28, 32};
 
 struct PictureEntry {
   int index = 0;

@@ -27,11 +27,11 @@ for i in $(seq 0 19); do
   palette=$(awk -v nn="$nn" '$1 == nn { print $2 }' "$root/assets/src/pictures.txt")
   tile "$root/assets/pictures/egg_$nn.gif" "Egg($i) palette $palette"
 done
-# The glyph files hold 16, 20, 24 and 32 in that order.
+# The glyph files hold 16, 20, 24, 28 and 32 in that order.
 glyph_tile() {  # file label
   local name parts=() n
   name=$work/$(printf '%02d' ${#tiles[@]}).png
-  for n in 0 1 2 3; do
+  for n in 0 1 2 3 4; do
     convert -size 128x128 pattern:checkerboard -fill '#d8d8d8' -colorize 30 \
       \( "$1[$n]" -filter point -resize 400% \) -gravity center -compose over -composite "$work/part$n.png"
     parts+=("$work/part$n.png")
@@ -42,7 +42,7 @@ glyph_tile() {  # file label
 command=0
 for name in warm water walk sing stroke; do
   command=$((command + 1))
-  glyph_tile "$root/assets/icons/glyph_$name.ico" "glyph $command $name 16/20/24/32"
+  glyph_tile "$root/assets/icons/glyph_$name.ico" "glyph $command $name 16/20/24/28/32"
 done
 montage "${tiles[@]}" -tile 6x -geometry +8+8 -pointsize 18 -background '#f0f0f0' "$out"
 echo "contact sheet: $out"

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Draws the sources of the five command glyphs, the small badges the Windows
 taskbar puts on the corner of the game's button: one XPM per command and size
-(16, 20, 24 and 32 pixels, the small-icon sizes at 100 to 200 % display
+(16, 20, 24, 28 and 32 pixels, the small-icon sizes at 100 to 200 % display
 scale). Each size is drawn on its own pixel grid, never scaled from another,
 so every one stays sharp. The XPM files are the sources; run this only to
 start over, then touch up the pixels by hand."""
 import math
 import os
 
-SIZES = [16, 20, 24, 32]
+SIZES = [16, 20, 24, 28, 32]
 OUTLINE = "1A1A1A"
 INK = "FFFFFF"
 
