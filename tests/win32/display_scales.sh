@@ -10,7 +10,8 @@ tests=${1:?usage: display_scales.sh TESTS.exe}
 harness_x
 harness_wine
 status=0
-for dpi in 96 120 144 192; do
+# PUNITAMA_DISPLAY_DPIS picks fewer, to try one by hand.
+for dpi in ${PUNITAMA_DISPLAY_DPIS:-96 120 144 192}; do
   # Wine takes the user's setting; the machine's is the fallback it keeps in step.
   timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   timeout 60 wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
