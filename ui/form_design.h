@@ -16,7 +16,8 @@ inline constexpr int kBaseDpi = 96;
 constexpr int TwipsToPixelsAt(int twips, int dpi) {
   const long long scaled = static_cast<long long>(twips) * dpi;
   const long long half = kTwipsPerInch / 2;
-  return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch : -((-scaled + half) / kTwipsPerInch));
+  return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch
+                                      : -((-scaled + half) / kTwipsPerInch));
 }
 
 // Whole pixels at 96 dpi, rounded to the nearest.
@@ -31,9 +32,7 @@ constexpr int ScalePixels(int pixels, int dpi) { return TwipsToPixelsAt(pixels *
 constexpr int PicturePixelScale(int dpi) { return dpi >= 2 * kBaseDpi ? dpi / kBaseDpi : 1; }
 
 // A font's character height in device pixels at `dpi`, from its point size.
-constexpr int PointsToPixels(double points, int dpi) {
-  return static_cast<int>(points * dpi / 72.0 + 0.5);
-}
+constexpr int PointsToPixels(double points, int dpi) { return static_cast<int>(points * dpi / 72.0 + 0.5); }
 
 struct TwipRect {
   int Left;

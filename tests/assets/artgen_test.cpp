@@ -155,8 +155,11 @@ TEST(IcoSizes, RefusesImagesThatAreNotSquareOrNotSmallestFirst) {
     image.pixels.assign(static_cast<std::size_t>(width * height), 0);
     return image;
   };
-  const std::vector<std::vector<Image>> bad = {
-      {}, {square(16, 20)}, {square(20, 20), square(16, 16)}, {square(16, 16), square(16, 16)}, {square(256, 256)}};
+  const std::vector<std::vector<Image>> bad = {{},
+                                               {square(16, 20)},
+                                               {square(20, 20), square(16, 16)},
+                                               {square(16, 16), square(16, 16)},
+                                               {square(256, 256)}};
   for (const std::vector<Image>& images : bad) {
     EXPECT_THROW(EncodeIcoSizes(images, "g"), ArtError) << images.size() << " images";
   }
@@ -197,8 +200,8 @@ TEST_F(CommittedArt, CheckNamesEveryFileThatNoLongerMatchesItsSource) {
   std::filesystem::remove(dir_ / "icons/egg_icon_3.ico");
   std::filesystem::resize_file(dir_ / "icons/emblem.ico", 3261);
   std::filesystem::remove(dir_ / "icons/glyph_walk.ico");
-  const std::vector<std::string> expected = {"icons/emblem.ico", "icons/egg_icon_3.ico", "icons/glyph_walk.ico",
-                                             "pictures/egg_07.gif"};
+  const std::vector<std::string> expected = {"icons/emblem.ico", "icons/egg_icon_3.ico",
+                                             "icons/glyph_walk.ico", "pictures/egg_07.gif"};
   EXPECT_EQ(CheckArt(files, dir_), expected);
 
   WriteArt(files, dir_);

@@ -122,8 +122,8 @@ class QtScaleTest : public QObject {
         if (shot.pixel(found.left() + x, found.top() + y) != picture.pixel(x / scale, y / scale)) ++wrong;
       }
     }
-    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 device pixels are not their picture pixel's colour")
-                                        .arg(wrong)));
+    QVERIFY2(wrong == 0,
+             qPrintable(QStringLiteral("%1 device pixels are not their picture pixel's colour").arg(wrong)));
   }
 };
 

@@ -7,7 +7,6 @@
 #include <windows.h>
 // Everything else after <windows.h>.
 #include <commctrl.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>

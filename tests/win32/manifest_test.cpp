@@ -3,9 +3,8 @@
 // (Wine treats every program as aware whatever its manifest says, so only
 // what the manifest says can be checked here; this test program carries the
 // game's own manifest.)
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 

@@ -3,9 +3,8 @@
 // through the object Wine itself answers with.
 #include <windows.h>
 // Everything else after <windows.h>.
-#include <shobjidl.h>
-
 #include <gtest/gtest.h>
+#include <shobjidl.h>
 
 #include <memory>
 #include <string>
@@ -15,8 +14,8 @@
 #include "pet/pet_state.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/taskbar_overlay.h"
-#include "ui/win32/win32_platform.h"
 #include "ui/win32/wide.h"
+#include "ui/win32/win32_platform.h"
 
 namespace punitama::win32 {
 namespace {
@@ -80,8 +79,8 @@ class StandInTaskbarList final : public ITaskbarList3 {
     return initResult_;
   }
   HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) override {
-    OverlayCall call{window, icon != nullptr, 0, {}, description != nullptr ? description : L"",
-                     description != nullptr};
+    OverlayCall call{
+        window, icon != nullptr, 0, {}, description != nullptr ? description : L"", description != nullptr};
     // The taskbar copies the icon during the call; so does the stand-in.
     if (icon != nullptr) call.iconPixels = IconPixels(icon, &call.iconSize);
     calls.push_back(std::move(call));
@@ -198,7 +197,8 @@ TEST_F(OverlayTest, FollowsTheCaptionThroughEveryCommandAndBackToTheTitle) {
   const std::size_t before = list.calls.size();
   for (int command : {1, 2, 3, 4, 5, 0}) Caption(command);
   ASSERT_EQ(list.calls.size(), before + 6);
-  for (int i = 0; i < 6; ++i) ExpectOverlay(list.calls[before + static_cast<std::size_t>(i)], (i + 1) % 6, dpi);
+  for (int i = 0; i < 6; ++i)
+    ExpectOverlay(list.calls[before + static_cast<std::size_t>(i)], (i + 1) % 6, dpi);
   // A caption that is no command's shows none.
   platform_->SetMainCaption(u"：あたためる ");
   ExpectOverlay(list.calls.back(), 0, dpi);

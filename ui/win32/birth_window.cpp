@@ -93,9 +93,9 @@ struct BirthWindow::Parts {
   void Layout(int newDpi, const RECT* place, bool centre) {
     namespace design = TanjyouFormDesign;
     dpi = newDpi;
-    const FrameSize frame = FrameForClient(TwipsToPixelsAt(design::ClientWidth, dpi),
-                                           TwipsToPixelsAt(design::ClientHeight, dpi), kFormStyle,
-                                           kFormExStyle, dpi);
+    const FrameSize frame =
+        FrameForClient(TwipsToPixelsAt(design::ClientWidth, dpi), TwipsToPixelsAt(design::ClientHeight, dpi),
+                       kFormStyle, kFormExStyle, dpi);
     RECT now{};
     GetWindowRect(form, &now);
     int left = place != nullptr ? place->left : now.left;
@@ -158,8 +158,8 @@ struct BirthWindow::Parts {
   // picture pixel a square of whole device pixels: never smoothed.
   HBITMAP ComposePicture(HBITMAP source) const {
     DIBSECTION from{};
-    if (source == nullptr || GetObjectW(source, sizeof from, &from) != sizeof from || from.dsBm.bmBits == nullptr ||
-        from.dsBm.bmBitsPixel != 32) {
+    if (source == nullptr || GetObjectW(source, sizeof from, &from) != sizeof from ||
+        from.dsBm.bmBits == nullptr || from.dsBm.bmBitsPixel != 32) {
       return nullptr;
     }
     const int sourceWidth = from.dsBm.bmWidth;
@@ -328,9 +328,7 @@ void BirthWindow::SetLabelText(BirthLabel label, std::u16string_view text) {
   SetWindowTextW(parts_->Label(label), wide.c_str());
 }
 
-void BirthWindow::ShowEgg(int outcomeIndex) {
-  parts_->ShowPicture(outcomeIndex);
-}
+void BirthWindow::ShowEgg(int outcomeIndex) { parts_->ShowPicture(outcomeIndex); }
 
 void BirthWindow::SetToolTip(std::u16string_view text) {
   Parts& parts = *parts_;

@@ -189,13 +189,14 @@ void Win32Platform::CreateMainForm(FormEvents& events) {
   constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_BORDER;
   constexpr DWORD kExStyle = WS_EX_APPWINDOW;
   const int dpi = SystemDpi();
-  const FrameSize frame = FrameForClient(TwipsToPixelsAt(MainFormDesign::ClientWidth, dpi),
-                                         TwipsToPixelsAt(MainFormDesign::ClientHeight, dpi), kStyle, kExStyle, dpi);
+  const FrameSize frame =
+      FrameForClient(TwipsToPixelsAt(MainFormDesign::ClientWidth, dpi),
+                     TwipsToPixelsAt(MainFormDesign::ClientHeight, dpi), kStyle, kExStyle, dpi);
   const std::wstring windowClass = Wide(kMainFormClass);
   const std::wstring caption = Wide(CommandCaption(0));
-  state_->mainForm = CreateWindowExW(kExStyle, windowClass.c_str(), caption.c_str(), kStyle, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, frame.width, frame.height,
-                                     nullptr, nullptr, state_->instance, state_.get());
+  state_->mainForm =
+      CreateWindowExW(kExStyle, windowClass.c_str(), caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      frame.width, frame.height, nullptr, nullptr, state_->instance, state_.get());
   state_->SetIcon(state_->mainForm, state_->emblem);
   state_->overlay->Attach(state_->mainForm, WindowDpi(state_->mainForm));
   // The window cannot be moved or resized by the player.
@@ -255,17 +256,16 @@ void Win32Platform::SetMainHeightTwips(int twips) {
 
 void Win32Platform::SetMainTopTwips(int twips) {
   const RECT rect = state_->MainRect();
-  state_->MoveMainForm(rect.left, OffScreenPlace(TwipsToPixelsAt(twips, WindowDpi(state_->mainForm)),
-                                                 rect.bottom - rect.top,
-                                                 GetSystemMetrics(SM_YVIRTUALSCREEN)));
+  state_->MoveMainForm(
+      rect.left, OffScreenPlace(TwipsToPixelsAt(twips, WindowDpi(state_->mainForm)), rect.bottom - rect.top,
+                                GetSystemMetrics(SM_YVIRTUALSCREEN)));
 }
 
 void Win32Platform::SetMainLeftTwips(int twips) {
   const RECT rect = state_->MainRect();
-  state_->MoveMainForm(
-      OffScreenPlace(TwipsToPixelsAt(twips, WindowDpi(state_->mainForm)), rect.right - rect.left,
-                     GetSystemMetrics(SM_XVIRTUALSCREEN)),
-      rect.top);
+  state_->MoveMainForm(OffScreenPlace(TwipsToPixelsAt(twips, WindowDpi(state_->mainForm)),
+                                      rect.right - rect.left, GetSystemMetrics(SM_XVIRTUALSCREEN)),
+                       rect.top);
 }
 
 void Win32Platform::UnloadMainForm() {
