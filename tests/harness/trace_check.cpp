@@ -3,13 +3,15 @@
 // rules, event by event; reports what it counted.
 //
 //   trace_check game TRACE [--hatch] [--never-hatch] [--ticks N] [--min-ticks N] [--min-keys N]
+//                    [--outcome N]
 //       start-up in its order, with the title and the emblem, off-screen;
 //       every tick shows the frame the egg's state calls for, and the window
 //       shows what was set; every key does exactly what its code asks (cue,
 //       then caption); requests rise only when none runs and end by an enter
 //       or after their lifetime; the score replayed from the trace is the
 //       score at the hatch, whose steps come once, in order, with the
-//       creature that score calls for; nothing after the end
+//       creature that score calls for (with --outcome, creature N, as a
+//       driver that played a planned game expects); nothing after the end
 //   trace_check live TRACE PROBE_LOG
 //       every caption the probe read off the window is one of the six, in the
 //       order the trace set them, and the last one is the trace's last
@@ -93,6 +95,7 @@ struct GameLimits {
   long ticks = 0;
   long minTicks = 0;
   long minKeys = 0;
+  int outcome = -1;
 };
 
 std::vector<std::string> Words(const std::string& text) {
@@ -223,6 +226,9 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
     } else if (l.what == "box-closed") {
       const punitama::HatchOutcome& outcome = punitama::ChooseHatchOutcome(pet.CareScore);
       const auto points = punitama::CheckedAdd(punitama::CheckedMul(5, outcome.Index), 5);
+      if (limits.outcome >= 0 && outcome.Index != limits.outcome)
+        Error(i, "the score " + std::to_string(pet.CareScore) + " hatches creature " +
+                     std::to_string(outcome.Index) + ", not the planned " + std::to_string(limits.outcome));
       expected = {"cue ptsound2.wav",
                   "unload",
                   "birth-load",
@@ -505,6 +511,8 @@ int main(int argc, char** argv) {
         limits.minTicks = std::atol(argv[++i]);
       } else if (arg == "--min-keys" && valued) {
         limits.minKeys = std::atol(argv[++i]);
+      } else if (arg == "--outcome" && valued) {
+        limits.outcome = std::atoi(argv[++i]);
       } else {
         return Usage(arg);
       }

@@ -102,6 +102,11 @@ TEST(TraceCheck, WholeGamesOnTheDummyDesktopPass) {
     ASSERT_GT(lines.size(), 100U);
     EXPECT_EQ(Check(path, "--hatch"), 0) << "seed " << seed;
     EXPECT_NE(Check(path, ""), 0) << "a hatch where none was allowed";
+    // A driver's plan names the creature: only that one passes.
+    const std::string& picture = lines[Find(lines, " picture ")];
+    const int creature = std::atoi(picture.substr(picture.rfind(' ') + 1).c_str());
+    EXPECT_EQ(Check(path, "--hatch --outcome " + std::to_string(creature)), 0) << "seed " << seed;
+    EXPECT_NE(Check(path, "--hatch --outcome " + std::to_string((creature + 1) % 20)), 0) << "seed " << seed;
   }
 }
 

@@ -29,10 +29,10 @@ harness_spawn game "$testbuild" --seed 8 --tick-ms 5 --trace "$work/trace" >"$wo
 window=$(probe find "$game" 20) || fail "no window"
 harness_spawn player probe play "$window" 60 9 >/dev/null
 await_line "$work/trace" ' box-open' 60 || fail "no hatch within a minute"
-box=$(xdotool search --sync --name '^ぷにたま$' | head -1)
-xdotool windowactivate --sync "$box" key Return
+box=$(probe find "$game" 10 'ぷにたま') || fail "no hatch box"
+probe keys "$box" Return
 await_line "$work/trace" ' birth-shown' 10 || fail "no birth window"
-birth=$(xdotool search --sync --name '^誕生！$' | head -1)
+birth=$(probe find "$game" 10 '誕生！') || fail "no birth window"
 probe close "$birth"
 await_exit "$game" 5
 [ "$exit_status" = 0 ] || fail "closing the birth window ended the game with $exit_status"
