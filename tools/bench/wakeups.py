@@ -8,8 +8,11 @@ born in the stretch counts from 0 and one that ends in it keeps the last count
 seen. Reading /proc does not wake the process.
 
     wakeups.py PID SECONDS
-prints one line per thread, "thread COMM TID WAKEUPS", then
-"total WAKEUPS PER_SECOND".
+prints one line per thread, "thread NAME TID WAKEUPS", then
+"total WAKEUPS PER_SECOND". NAME is the thread's own (/proc's comm, spaces
+made underscores), but "main" for the first thread and "unnamed" for one
+that bears the program's name, so that two programs' lines can be set side
+by side.
 """
 
 import os
@@ -59,11 +62,18 @@ def main():
         last.update(switches(pid))
     elapsed = time.monotonic() - begin
     total = 0
+    program = last.get(pid, ("", 0))[0]
     for tid in sorted(last):
         comm, count = last[tid]
         woken = count - start.get(tid, (comm, 0))[1]
         total += woken
-        print(f"thread {comm.replace(' ', '_')} {tid} {woken}")
+        if tid == pid:
+            name = "main"
+        elif comm == program:
+            name = "unnamed"
+        else:
+            name = comm.replace(" ", "_")
+        print(f"thread {name} {tid} {woken}")
     print(f"total {total} {total / elapsed:.3f}")
 
 

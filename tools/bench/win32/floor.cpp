@@ -101,7 +101,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::wcscmp(argv[i], L"--tick-ms") == 0) tickMs = static_cast<unsigned>(std::wcstoul(argv[i + 1], nullptr, 10));
+    if (std::wcscmp(argv[i], L"--tick-ms") == 0)
+      tickMs = static_cast<unsigned>(std::wcstoul(argv[i + 1], nullptr, 10));
     if (std::wcscmp(argv[i], L"--icons") == 0) {
       setBig = std::wcscmp(argv[i + 1], L"small") != 0;
       setSmall = std::wcscmp(argv[i + 1], L"big") != 0;
