@@ -214,8 +214,9 @@ class Desktop:
         self.probe("move", SCREEN_W // 2, SCREEN_H // 2)
 
     def check_trace(self, trace, *options):
-        """The game's rules over the test build's whole trace, by the harness's checker."""
-        result = subprocess.run([self.args.trace_check, "game", trace.path] + list(options),
+        """The game's rules over the test build's whole trace, by the harness's
+        checker, with the window's icon read back after every swap."""
+        result = subprocess.run([self.args.trace_check, "game", trace.path, "--read-back"] + list(options),
                                 capture_output=True, text=True)
         check(result.returncode == 0, "the trace breaks the game's rules (%s):\n%s"
               % (result.stdout.strip(), result.stderr.strip()))
