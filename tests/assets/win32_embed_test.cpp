@@ -110,7 +110,7 @@ BOOL CALLBACK CollectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids) {
 // Each size the taskbar asks for comes out at that size, round: the corner
 // outside the badge clear, its middle opaque.
 TEST(Win32PictureSet, EveryCommandGlyphLoadsAtEachTaskbarSize) {
-  for (int command = 1; command <= 5; ++command) {
+  for (int command = 1; command <= PUNITAMA_GLYPH_COUNT; ++command) {
     for (int size : {16, 20, 24, 28, 32}) {
       SCOPED_TRACE("glyph " + std::to_string(command) + " at " + std::to_string(size));
       HICON glyph = win32::LoadCommandGlyph(Self(), command, size);
@@ -139,7 +139,7 @@ TEST(Win32PictureSet, ResourcesHoldExactlyTheSetWithTheEmblemFirst) {
                      reinterpret_cast<LONG_PTR>(&pictures));  // RT_RCDATA
   std::set<int> expectedIcons{PUNITAMA_IDI_EMBLEM};
   for (int k = 0; k < 10; ++k) expectedIcons.insert(PUNITAMA_IDI_EGG_ICON_0 + k);
-  for (int c = 0; c < 5; ++c) expectedIcons.insert(PUNITAMA_IDI_GLYPH_1 + c);
+  for (int c = 0; c < PUNITAMA_GLYPH_COUNT; ++c) expectedIcons.insert(PUNITAMA_IDI_GLYPH_1 + c);
   std::set<int> expectedPictures;
   for (int i = 0; i < 20; ++i) expectedPictures.insert(PUNITAMA_IDR_EGG_0 + i);
   EXPECT_EQ(icons, expectedIcons);

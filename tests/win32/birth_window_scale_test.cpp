@@ -20,6 +20,7 @@
 #include "ui/win32/birth_window.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/wide.h"
+#include "ui/win32/win32_platform.h"
 
 namespace punitama::win32 {
 namespace {
@@ -258,6 +259,76 @@ TEST_F(BirthWindowAtScale, ToolTipFontFollowsTheScale) {
   MoveToScale(192);
   EXPECT_NEAR(static_cast<double>(FontHeight(tip)), 2.0 * at96, 1.0);
   EXPECT_EQ(birth_->ToolTipText(), u"得点：100点");
+}
+
+// The hatch box at the system's scale for this aware program: its message in
+// the system's message font sized for the scale, all of it inside the box.
+struct BoxSeen {
+  bool found = false;
+  LONG fontHeight = 0;
+  RECT text{};
+  RECT needed{};
+  RECT box{};
+};
+BoxSeen g_box;
+
+BOOL CALLBACK FindMessageText(HWND child, LPARAM found) {
+  wchar_t name[16]{};
+  GetClassNameW(child, name, 16);
+  if (lstrcmpiW(name, L"Static") == 0 && GetWindowTextLengthW(child) > 10)
+    *reinterpret_cast<HWND*>(found) = child;
+  return TRUE;
+}
+
+void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t name[16]{};
+        GetClassNameW(window, name, 16);
+        if (std::wstring(name) == L"#32770" && IsWindowVisible(window))
+          *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  if (box == nullptr) return;
+  KillTimer(nullptr, timer);
+  HWND text = nullptr;
+  EnumChildWindows(box, FindMessageText, reinterpret_cast<LPARAM>(&text));
+  if (text != nullptr) {
+    g_box.found = true;
+    g_box.fontHeight = FontHeight(text);
+    GetWindowRect(text, &g_box.text);
+    GetClientRect(box, &g_box.box);
+    MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&g_box.box), 2);
+    wchar_t message[256]{};
+    GetWindowTextW(text, message, 256);
+    const std::wstring wide(message);
+    g_box.needed = TextRect(text, FromWide(wide), true);
+  }
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(HatchBoxAtScale, MessageInTheScalesFontInsideTheBox) {
+  const int dpi = SystemDpi();
+  Win32Platform platform(Self());
+  SetTimer(nullptr, 0, 50, LookAtTheBox);
+  platform.ShowMessageBox(u"卵が熟したみたいです！あなたは卵のからを割りました。", u"ぷにたま");
+  ASSERT_TRUE(g_box.found);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  EXPECT_EQ(g_box.fontHeight, metrics.lfMessageFont.lfHeight);
+  // The system's message font is 9 points (Windows) or 8 (Wine) at any scale.
+  const double points = std::abs(g_box.fontHeight) * 72.0 / dpi;
+  EXPECT_GE(points, 7.5) << g_box.fontHeight << " px at " << dpi << " dpi";
+  EXPECT_LE(points, 10.0) << g_box.fontHeight << " px at " << dpi << " dpi";
+  RECT inside{};
+  IntersectRect(&inside, &g_box.text, &g_box.box);
+  EXPECT_TRUE(EqualRect(&inside, &g_box.text)) << "the message is clipped by the box";
+  EXPECT_LE(g_box.needed.right, g_box.text.right - g_box.text.left);
+  EXPECT_LE(g_box.needed.bottom, g_box.text.bottom - g_box.text.top);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "assets/asset_ids.h"
 #include "assets/win32/picture_set.h"
 #include "pet/pet_state.h"
 #include "ui/win32/dpi.h"
@@ -16,7 +17,7 @@ namespace punitama::win32 {
 
 namespace {
 
-constexpr int kGlyphCount = 5;
+constexpr int kGlyphCount = PUNITAMA_GLYPH_COUNT;
 
 void* MakeShellTaskbarList() {
   ITaskbarList3* list = nullptr;
