@@ -20,6 +20,8 @@
 //   x-probe clients                           _NET_CLIENT_LIST, a window a line
 //   x-probe docks                             X Y WIDTH HEIGHT of every dock window (panels)
 //   x-probe active                            _NET_ACTIVE_WINDOW
+//   x-probe wm                                the window manager's name, once it has announced itself
+//   x-probe workarea                          X Y WIDTH HEIGHT of _NET_WORKAREA: the screen but the panels
 // Driving:
 //   x-probe activate WID                      asks for it to be active, as a taskbar button does
 //   x-probe keys WID|- KEY...                 activates WID ("-": whichever window has the keys),
@@ -769,6 +771,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "docks") return Docks();
+  if (command == "wm") {
+    const auto check = WindowProperty(DefaultRootWindow(display), Intern("_NET_SUPPORTING_WM_CHECK"));
+    if (!check) Fail("no window manager has announced itself");
+    return std::printf("%s\n", Caption(*check).c_str()) < 0;
+  }
+  if (command == "workarea") {
+    const std::vector<long> area = Longs(DefaultRootWindow(display), "_NET_WORKAREA", XA_CARDINAL);
+    if (area.size() < 4) Fail("no work area");
+    return PrintRect({static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                      static_cast<int>(area[3])});
+  }
   if (command == "active") {
     const auto active = ActiveWindow();
     if (!active) Fail("no active window");
