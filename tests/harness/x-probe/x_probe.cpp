@@ -8,6 +8,7 @@
 //                                             named NAME; prints it in hex
 //   x-probe windows PID [NAME]                the windows of PID on the screen (named NAME), now
 //   x-probe windows --class CLASS             the windows on the screen of that WM_CLASS class
+//   x-probe windows --instance NAME           ... of that WM_CLASS instance (Wine: the program's name)
 //   x-probe caption WID                       its _NET_WM_NAME
 //   x-probe class WID                         its WM_CLASS: instance, class
 //   x-probe icon WID                          its 32x32 _NET_WM_ICON, a row a line: rrggbb, or - where clear
@@ -604,8 +605,9 @@ std::vector<long> Longs(Window window, const char* property, Atom type) {
 
 void PrintWindow(Window window) { std::printf("0x%lx\n", window); }
 
-// The windows on the screen of pid (named name), or of a WM_CLASS class.
-int Windows(long pid, const char* name, const char* className) {
+// The windows on the screen of pid (named name), or of a WM_CLASS class (or
+// instance, with instance).
+int Windows(long pid, const char* name, const char* className, bool instance = false) {
   std::vector<Window> windows;
   AllWindows(DefaultRootWindow(display), windows);
   for (Window w : windows) {
@@ -613,7 +615,8 @@ int Windows(long pid, const char* name, const char* className) {
     if (className != nullptr) {
       XClassHint hint{};
       if (!XGetClassHint(display, w, &hint)) continue;
-      const bool match = hint.res_class != nullptr && std::strcmp(hint.res_class, className) == 0;
+      const char* part = instance ? hint.res_name : hint.res_class;
+      const bool match = part != nullptr && std::strcmp(part, className) == 0;
       XFree(hint.res_name);
       XFree(hint.res_class);
       if (match) PrintWindow(w);
@@ -753,6 +756,7 @@ int main(int argc, char** argv) {
   }
   if (command == "windows") {
     if (std::strcmp(arg(2), "--class") == 0) return Windows(0, nullptr, arg(3));
+    if (std::strcmp(arg(2), "--instance") == 0) return Windows(0, nullptr, arg(3), true);
     return Windows(std::atol(arg(2)), argc > 3 ? argv[3] : nullptr, nullptr);
   }
   if (command == "caption") return std::printf("%s\n", Caption(window(2)).c_str()) < 0;
