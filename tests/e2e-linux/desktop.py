@@ -263,6 +263,15 @@ def exit_status(proc, timeout=5):
         raise Failure("the game did not end within %g s" % timeout)
 
 
+def ended_with_0(proc, how, timeout=5):
+    """Fails, naming how it was ended, unless the game ends with status 0."""
+    try:
+        status = exit_status(proc, timeout)
+    except Failure:
+        raise Failure(how + ": the game did not end")
+    check(status == 0, "%s: exit status %r" % (how, status))
+
+
 class Trace:
     """The test build's trace file: '<ms> <event> [argument]' lines, read
     while the game runs to know when to act; the game's rules over a whole

@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, Failure, Trace, check, exit_status, main, read_xpm, wait_for
+from desktop import SCREEN_H, SCREEN_W, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
 
 TICK_MS = "25"
 RED, WHITE = (255, 0, 0), (255, 255, 255)
@@ -126,11 +126,7 @@ def test_whole_game_other_ways_to_close(desktop):
         birth = desktop.window_of(game, "誕生！", timeout=5)
         time.sleep(0.2)
         action(birth, game)
-        try:
-            exit_status(game)
-        except Failure:
-            raise Failure(how + ": the game did not end")
-        check(game.returncode == 0, "%s: exit status %r" % (how, game.returncode))
+        ended_with_0(game, how)
         desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])
 
 
