@@ -189,7 +189,13 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   // Wayland lets no program place its window or give it an icon of its own;
   // XWayland does, so xcb it is unless the user chose otherwise.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Qt names the window class after the program's file: a test build then
+  // meets the desktop as the installed game does.
+  static std::string programName(kWindowClass);
+  if (argc > 0) argv[0] = programName.data();
   auto app = std::make_unique<QApplication>(argc, argv);
+  QGuiApplication::setDesktopFileName(
+      QString::fromLatin1(kTaskbarEntry.data(), static_cast<qsizetype>(kTaskbarEntry.size())));
   QApplication::setQuitOnLastWindowClosed(false);
   return app;
 }
@@ -244,6 +250,7 @@ void QtPlatform::ShowMainForm() {
   // there, and its taskbar button stays.
   LimitWindowFunctions(*mainWindow_, kFunctionClose, kDecorNone);
   x11::ClearShape(*mainWindow_);
+  x11::NameDesktopEntry(*mainWindow_, kTaskbarEntry);
   mainWindow_->show();
   FlushToServer();
 }
@@ -373,6 +380,7 @@ void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
 
 void QtPlatform::ShowBirthWindow() {
   LimitWindowFunctions(*birthWindow_, kFunctionMove | kFunctionClose);
+  x11::NameDesktopEntry(*birthWindow_, kTaskbarEntry);
   // The frame is the window manager's; ask it how big it will be, so the
   // whole window, not only its client area, lands in the middle.
   constexpr auto kFrameWait = std::chrono::milliseconds(500);

@@ -42,9 +42,18 @@ bool IsCloseKey(const QKeyEvent& event);
 // left corner.
 QRect OffScreenPlace(QRect asked, std::span<const QRect> screens);
 
+// The game's identity on the desktop, the same in every build: its window
+// class, and the desktop entry its windows are tied to. That entry is a hidden
+// one with no icon, because desktops that match a window to an entry draw the
+// entry's icon in place of the window's (KDE Plasma does): the taskbar button
+// then shows the live egg, while the menu's entry keeps the emblem.
+inline constexpr std::string_view kWindowClass = "punitama";
+inline constexpr std::string_view kTaskbarEntry = "punitama-egg";
+
 // The application object every Qt program of the game runs in: xcb unless
-// the user chose otherwise, and alive with no window open (between the hatch
-// box and the birth window there is none).
+// the user chose otherwise, the game's window class whatever the program's
+// file is called, and alive with no window open (between the hatch box and
+// the birth window there is none).
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
 
 struct QtPlatformOptions {
