@@ -73,11 +73,15 @@ fi
 title=$(xprop -id "$wid" _NET_WM_NAME)
 echo "$title"
 grep -Fq '"【ぷにたま】"' <<<"$title" || fail "the window's _NET_WM_NAME is not the title"
-# X taskbars match the window to the entry by its class.
+# Task managers match the window to an entry by the entry it names, or by its
+# class: either way to the hidden one without an icon.
+egg=/usr/share/applications/punitama-egg.desktop
 wm_class=$(xprop -id "$wid" WM_CLASS)
-startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
-grep -Eq "^WM_CLASS\(STRING\) = \"[^\"]*\", \"$startup_class\"$" <<<"$wm_class" ||
-  fail "window class ($wm_class) is not the entry's StartupWMClass ($startup_class)"
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$egg")
+grep -Eq "^WM_CLASS\(STRING\) = \"$startup_class\", \"$startup_class\"$" <<<"$wm_class" ||
+  fail "window class ($wm_class) is not the StartupWMClass of $egg ($startup_class)"
+named=$(xprop -id "$wid" _KDE_NET_WM_DESKTOP_FILE)
+grep -Fxq '_KDE_NET_WM_DESKTOP_FILE(UTF8_STRING) = "punitama-egg"' <<<"$named" || fail "the window names $named"
 
 timeout 5 xdotool windowactivate --sync "$wid" || fail "could not activate the window"
 xdotool key --clearmodifiers z
@@ -107,7 +111,7 @@ awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard fr
 "${apt[@]}" purge punitama >"$harness_tmp/apt.log" 2>&1 || { cat "$harness_tmp/apt.log"; fail "apt-get purge"; }
 installed=no
 dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed' && fail "dpkg still lists punitama"
-for gone in /usr/games/punitama "$entry" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \
+for gone in /usr/games/punitama "$entry" "$egg" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \
             /usr/share/man/man6/punitama.6.gz /usr/share/metainfo/punitama.metainfo.xml /usr/share/doc/punitama; do
   [ ! -e "$gone" ] || fail "$gone is left after purge"
 done
