@@ -4,12 +4,14 @@
 //
 //   e2e_game_plan <seeds to try> <tick of the first request at most>
 //   e2e_game_plan colours <seeds to try>
+//   e2e_game_plan lapses <seeds to try>
 //
 // Requests with an odd number are answered with the best command for their
 // type, the others left to lapse. The random draws happen on idle ticks only,
 // so how fast the driver answers does not change the game. The colours plan
 // is the seed whose first four requests are the four kinds, after the fewest
-// idle ticks, for a driver that answers every request.
+// idle ticks, for a driver that answers every request; the lapses plan the
+// seed that hatches soonest with no request answered at all.
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +40,7 @@ struct Plan {
   std::int16_t score = 0;
 };
 
-Plan Simulate(std::uint64_t seed) {
+Plan Simulate(std::uint64_t seed, bool answerOdd = true) {
   Plan plan;
   plan.seed = seed;
   punitama::RandomGenerator random(seed);
@@ -57,7 +59,7 @@ Plan Simulate(std::uint64_t seed) {
     plan.types.push_back(pet.RequestType);
     if (plan.types.size() == 1) plan.firstRequestTick = tick;
     if (plan.types.size() == 4) plan.idleTicksToFourKinds = idle;
-    if (plan.types.size() % 2 == 1) {
+    if (answerOdd && plan.types.size() % 2 == 1) {
       // Answered a few ticks later; the request's own ticks draw nothing.
       tick += 4;
       pet.CommandIndex = kBestCommand[pet.RequestType];
@@ -95,8 +97,20 @@ int PlanColours(std::uint64_t seeds) {
   return 0;
 }
 
+int PlanLapses(std::uint64_t seeds) {
+  Plan best;
+  best.ticks = 1L << 30;
+  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    const Plan plan = Simulate(seed, false);
+    if (plan.ticks < best.ticks) best = plan;
+  }
+  std::printf("seed %llu\nticks %ld\n", static_cast<unsigned long long>(best.seed), best.ticks);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "colours") return PlanColours(std::strtoull(argv[2], nullptr, 10));
+  if (argc == 3 && std::string(argv[1]) == "lapses") return PlanLapses(std::strtoull(argv[2], nullptr, 10));
   if (argc != 3) {
     std::fputs(
         "usage: e2e_game_plan <seeds to try> <tick of the first request at most>\n"

@@ -18,6 +18,7 @@
 #include "ui/platform.h"
 
 class QKeyEvent;
+class QMessageBox;
 class QWidget;
 
 namespace punitama::qt {
@@ -72,6 +73,10 @@ class QtPlatform final : public QObject, public Platform {
   void MainFormKeyPress(int qtKey, bool keypad, std::uint32_t nativeScanCode);
   // The window manager closed mainForm (Alt+F4, the taskbar's Close).
   void MainFormClosed();
+  // mainForm became the active window (the player clicked its button).
+  void MainFormActivated();
+  // While the hatch box is open, mainForm takes no keys and cannot be closed.
+  bool HatchBoxOpen() const { return messageBox_ != nullptr; }
   // The session manager or a signal wants the program to end.
   void SessionEnding();
 
@@ -117,6 +122,8 @@ class QtPlatform final : public QObject, public Platform {
   // mainForm's place and size as Load asked for them, in pixels.
   QRect asked_;
   std::unique_ptr<TanjyouForm> birthWindow_;
+  // The hatch box while it is open.
+  QMessageBox* messageBox_ = nullptr;
 };
 
 }  // namespace punitama::qt
