@@ -8,7 +8,7 @@ import re
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, TITLE, Failure, Icons, Trace, check, main, wait_for
+from desktop import Icons, Trace, check, main, wait_for
 
 TICK_MS = "450"
 
@@ -50,11 +50,11 @@ def test_the_installed_game_shows_the_live_egg(desktop):
           "the menu's entry lost its icon:\n" + entry)
     # From the menu, as Plasma's launcher starts an entry.
     desktop.spawn(["kioclient5", "exec", desktop.entry])
-    window = wait_for("the game's window", lambda: int((desktop.run(
-        ["xdotool", "search", "--name", "^" + TITLE + "$"], check_rc=False).split() or ["0"])[0]), timeout=20)
-    pid = int(re.search(r"= (\d+)", desktop.run(["xprop", "-id", str(window), "_NET_WM_PID"])).group(1))
-    wm_class = desktop.run(["xprop", "-id", str(window), "WM_CLASS"])
-    check('"punitama", "punitama"' in wm_class, "not the installed game's class: " + wm_class)
+    window = wait_for("the game's window", lambda: int((desktop.probe(
+        "windows", "--class", "punitama", check_rc=False).split() or ["0"])[0], 0), timeout=20)
+    pid = desktop.pid(window)
+    wm_class = desktop.probe("class", window).strip()
+    check(wm_class == "punitama punitama", "not the installed game's class: " + wm_class)
     try:
         desktop.park_pointer()
         place = the_task(desktop, icons)

@@ -10,7 +10,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 . "$here/../../../tests/harness/session.sh"
-probe=$build/tools/bench/qt/x-probe
+probe=$build/tests/harness/x-probe
+export HARNESS_X_PROBE=$probe
 game=$build/app/punitama
 testbuild=$build/app/punitama-testbuild
 floor=$build/tools/bench/qt/punitama-floor
