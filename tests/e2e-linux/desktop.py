@@ -213,8 +213,9 @@ class Desktop:
         """The keys to whichever window has them, as a keyboard sends them."""
         self.probe("keys", "-", *keys)
 
-    def activate(self, window):
-        self.probe("activate", window)
+    def activate(self, window, wait=True):
+        """As a click on its taskbar button: asks for it to be active, and waits until it is (wait)."""
+        self.probe("activate", *([] if wait else ["--ask"]), window)
 
     def close_window(self, window, taskbar=False):
         """WM_DELETE_WINDOW as a window manager sends it, or a taskbar's Close."""

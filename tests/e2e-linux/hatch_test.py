@@ -148,7 +148,7 @@ def test_box_waits_while_another_program_has_the_keys(desktop):
     time.sleep(0.3)
     check(not trace.events("box-closed"), "an Enter typed in the other program closed the box")
     # The game's button, clicked, asks the window manager to activate mainForm, as here.
-    desktop.activate(window)
+    desktop.activate(window, wait=False)
     try:
         wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
     except Failure:

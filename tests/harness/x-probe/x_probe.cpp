@@ -24,7 +24,9 @@
 //   x-probe docks                             X Y WIDTH HEIGHT of every dock window (panels)
 //   x-probe active                            _NET_ACTIVE_WINDOW
 // Driving:
-//   x-probe activate WID                      asks for it to be active, as a taskbar button does
+//   x-probe activate WID                      asks for it to be active, as a taskbar button does,
+//                                             and waits until it is
+//   x-probe activate --ask WID                only asks: the program may hand the keys on
 //   x-probe keys WID|- KEY...                 activates WID ("-": whichever window has the keys),
 //                                             then presses and releases each KEY in turn: a keysym
 //                                             name, or modifiers before it (shift+z, alt+F4)
@@ -795,6 +797,10 @@ int main(int argc, char** argv) {
     const auto active = ActiveWindow();
     if (!active) Fail("no active window");
     PrintWindow(*active);
+    return 0;
+  }
+  if (command == "activate" && std::strcmp(arg(2), "--ask") == 0) {
+    SendToRoot(window(3), netActiveWindow, 2, CurrentTime);
     return 0;
   }
   if (command == "activate") return Activate(window(2)), 0;
