@@ -6,7 +6,7 @@ import signal
 import subprocess
 import time
 
-from desktop import TITLE, Failure, Icons, Trace, check, exit_status, main, wait_for
+from desktop import TITLE, Failure, Icons, Trace, check, ended_with_0, exit_status, main, wait_for
 
 CAPTIONS = [TITLE, "：あたためる", "：みずをかける", "：さんぽする", "：うたう", "：なでる"]
 
@@ -122,11 +122,7 @@ def end_each_way(desktop, ways):
         game = desktop.start_game([desktop.args.game])
         window = desktop.window_of(game)
         action(window, game)
-        try:
-            exit_status(game)
-        except Failure:
-            raise Failure(how + ": the game did not end")
-        check(game.returncode == 0, "%s: exit status %r" % (how, game.returncode))
+        ended_with_0(game, how)
 
 
 def test_ways_out_end_with_status_0(desktop):

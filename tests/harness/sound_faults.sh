@@ -2,8 +2,9 @@
 # desktops (tests/reliability-qt/sound_faults_test.sh,
 # tests/reliability-win32/faults.sh; sound_faults.cmake registers the cases):
 #   missing    no cue files, a sound server that works
-#   garbage    a sound server that works, each cue something that is no sound:
-#              text, an empty file, a RIFF header cut off, a folder
+#   garbage    a sound server that works, each cue something that is no
+#              sound or barely one: a whole header with its data cut off, an
+#              empty file, a RIFF header cut off, a folder
 #   no-server  the harness's stand-in cues, no sound server at all
 # Whatever the fault, the game plays select, enter, request and hatch cues,
 # reaches the birth window, prints nothing, ends with status 0 once that is
@@ -24,7 +25,8 @@ sound_fault() {
   case $case in
     missing) harness_sound sink ;;
     garbage)
-      echo "not a sound at all" >"$folder/ptsound1.wav"
+      "$harness_dir/make-tones.sh" "$harness_tmp" 0.25 0.8 || return 1
+      head -c 60 "$harness_tmp/ptsound1.wav" >"$folder/ptsound1.wav"
       : >"$folder/ptsound2.wav"
       printf 'RIFF\x24\x00\x00\x00WAVEfmt ' >"$folder/ptsound3.wav"
       mkdir "$folder/ptsound4.wav"
