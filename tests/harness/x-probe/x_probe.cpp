@@ -11,6 +11,9 @@
 //   x-probe windows --instance NAME           ... of that WM_CLASS instance (Wine: the program's name)
 //   x-probe caption WID                       its _NET_WM_NAME
 //   x-probe class WID                         its WM_CLASS: instance, class
+//   x-probe entry WID                         the desktop entry it names (_KDE_NET_WM_DESKTOP_FILE)
+//   x-probe pid WID                           its _NET_WM_PID
+//   x-probe wm-state WID                      its _NET_WM_STATE, an atom's name a line
 //   x-probe icon WID                          its 32x32 _NET_WM_ICON, a row a line: rrggbb, or - where clear
 //   x-probe geometry WID                      its client area on the screen: X Y WIDTH HEIGHT
 //   x-probe frame WID                         the same with the window manager's frame
@@ -24,7 +27,9 @@
 //   x-probe wm                                the window manager's name, once it has announced itself
 //   x-probe workarea                          X Y WIDTH HEIGHT of _NET_WORKAREA: the screen but the panels
 // Driving:
-//   x-probe activate WID                      asks for it to be active, as a taskbar button does
+//   x-probe activate WID                      asks for it to be active, as a taskbar button does,
+//                                             and waits until it is
+//   x-probe activate --ask WID                only asks: the program may hand the keys on
 //   x-probe keys WID|- KEY...                 activates WID ("-": whichever window has the keys),
 //                                             then presses and releases each KEY in turn: a keysym
 //                                             name, or modifiers before it (shift+z, alt+F4)
@@ -636,6 +641,22 @@ int Class(Window window) {
   return 0;
 }
 
+int Entry(Window window) {
+  int format = 0;
+  auto bytes = Property(window, Intern("_KDE_NET_WM_DESKTOP_FILE"), utf8String, format);
+  std::printf("%s\n", bytes ? std::string(bytes->begin(), bytes->end()).c_str() : "");
+  return 0;
+}
+
+int WmState(Window window) {
+  for (const long atom : Longs(window, "_NET_WM_STATE", XA_ATOM)) {
+    char* name = XGetAtomName(display, static_cast<Atom>(atom));
+    if (name) std::printf("%s\n", name);
+    XFree(name);
+  }
+  return 0;
+}
+
 int Icon(Window window) {
   const std::vector<long> icon = Longs(window, "_NET_WM_ICON", XA_CARDINAL);
   for (std::size_t i = 0; i + 2 <= icon.size();) {
@@ -761,6 +782,9 @@ int main(int argc, char** argv) {
   }
   if (command == "caption") return std::printf("%s\n", Caption(window(2)).c_str()) < 0;
   if (command == "class") return Class(window(2));
+  if (command == "entry") return Entry(window(2));
+  if (command == "pid") return std::printf("%ld\n", PidOf(window(2))) < 0;
+  if (command == "wm-state") return WmState(window(2));
   if (command == "icon") return Icon(window(2));
   if (command == "geometry") return PrintRect(Geometry(window(2)));
   if (command == "frame") return PrintRect(Frame(window(2)));
@@ -790,6 +814,10 @@ int main(int argc, char** argv) {
     const auto active = ActiveWindow();
     if (!active) Fail("no active window");
     PrintWindow(*active);
+    return 0;
+  }
+  if (command == "activate" && std::strcmp(arg(2), "--ask") == 0) {
+    SendToRoot(window(3), netActiveWindow, 2, CurrentTime);
     return 0;
   }
   if (command == "activate") return Activate(window(2)), 0;
