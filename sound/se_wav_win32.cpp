@@ -8,7 +8,6 @@
 
 #include <mmsystem.h>
 
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
