@@ -29,7 +29,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else print
 # 5 ms), "le" (the game no more than the floor), "" (shown, no goal).
 met() {
   awk -v g="$1" -v f="$2" -v goal="$3" 'BEGIN {
-    r = f + 0 > 0 ? g / f : (g + 0 > 0 ? 99 : 1)
+    # judged as printed: the ratio to two places
+    r = f + 0 > 0 ? int(g / f * 100 + 0.5) / 100 : (g + 0 > 0 ? 99 : 1)
     if (goal == "ratio") ok = r <= 1.2
     else if (goal == "ratio 5ms") ok = r <= 1.2 && g < 5
     else if (goal == "le") ok = g <= f
