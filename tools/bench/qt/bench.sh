@@ -126,8 +126,7 @@ total_rate() { awk '$1 == "total" { print $3 }' "$1"; }
 thread_rate() { awk -v n="$2" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$1"; }
 thread_names() { awk '$1 == "thread" { print $2 }' "$@" | sort -u; }
 thread_rows() {  # thread_rows GAME-FILE FLOOR-FILE SECONDS
-  local name
-  for name in $(thread_names "$1" "$2"); do
+  thread_names "$1" "$2" | while read -r name; do
     row "  thread $name" "$(thread_rate "$1" "$name" "$3")" "$(thread_rate "$2" "$name" "$3")" ""
   done
 }
