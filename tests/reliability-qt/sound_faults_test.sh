@@ -26,6 +26,7 @@ case $case in
   *) fail "no such case: $case" ;;
 esac
 harness_spawn game "$testbuild" --seed 8 --tick-ms 5 --trace "$work/trace" >"$work/out" 2>&1
+# shellcheck disable=SC2154  # harness_spawn sets it
 window=$(probe find "$game" 20) || fail "no window"
 harness_spawn player probe play "$window" 60 9 >/dev/null
 await_line "$work/trace" ' box-open' 60 || fail "no hatch within a minute"

@@ -293,7 +293,8 @@ int Hatch(DWORD timeoutMs, const std::wstring& commandLine, bool play) {
   const double start = NowMs();
   HWND window = StartGame(child, commandLine);
   if (window == nullptr) return 1;
-  HWND box = play ? PlayUntilBox(child, window, timeoutMs) : WaitFor(child, L"#32770", L"ぷにたま", timeoutMs);
+  HWND box =
+      play ? PlayUntilBox(child, window, timeoutMs) : WaitFor(child, L"#32770", L"ぷにたま", timeoutMs);
   if (box == nullptr) {
     Report("error no-box");
     Report("exit %ld", child.Finish(1000ms));
@@ -348,12 +349,13 @@ int BenchMain(int argc, wchar_t** argv) {
   } else if (mode == L"latency") {
     result = Latency(std::wcstol(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"flood" && argc >= 5) {
-    result = Flood(std::wcstol(argv[3], nullptr, 10), static_cast<unsigned>(std::wcstoul(argv[4], nullptr, 10)),
-                   JoinArgs(argc, argv, 5));
+    result = Flood(std::wcstol(argv[3], nullptr, 10),
+                   static_cast<unsigned>(std::wcstoul(argv[4], nullptr, 10)), JoinArgs(argc, argv, 5));
   } else if (mode == L"hold") {
     result = Hold(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"ticks" && argc > 5) {
-    result = Ticks(std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10), JoinArgs(argc, argv, 5));
+    result =
+        Ticks(std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10), JoinArgs(argc, argv, 5));
   } else if (mode == L"run") {
     result = Run(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"hatch" || mode == L"hatch-play") {

@@ -23,13 +23,13 @@
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
+#include "probe_kit.h"
 #include "support/best_command.h"
 #include "ui/form_design.h"
 #include "ui/hatch.h"
 #include "ui/utf8.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
-#include "probe_kit.h"
 
 namespace punitama::probe {
 namespace {
@@ -337,7 +337,7 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
   for (const KeyCase& keyCase : cases) {
     for (const std::vector<WORD>& chord : keyCase.chords) {
       for (WORD vk : chord) SendKey(vk, false);
-      for (auto it = chord.rbegin(); it != chord.rend(); ++it) SendKey(*it, true);
+      for (std::size_t i = chord.size(); i-- > 0;) SendKey(chord[i], true);
     }
     const std::wstring expected = Wide(keyCase.caption);
     // Keys that must do nothing get time to do the wrong thing first.

@@ -60,7 +60,8 @@ std::string Utf8(std::wstring_view text) { return ToUtf8(win32::FromWide(text));
 
 bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result, const char* what) {
   DWORD_PTR answer = 0;
-  if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerMs, &answer) != 0) {
+  if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerMs,
+                          &answer) != 0) {
     if (result != nullptr) *result = answer;
     return true;
   }
@@ -68,9 +69,10 @@ bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* res
   if (IsWindow(window) == FALSE) return false;
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  Report("FAIL the game stopped answering after \"%s\": its window %p (process %lu, class %s) did not answer %s "
-         "within %u ms",
-         lastLine.c_str(), static_cast<void*>(window), pid, Utf8(ClassOf(window)).c_str(), what, kAnswerMs);
+  Report(
+      "FAIL the game stopped answering after \"%s\": its window %p (process %lu, class %s) did not answer %s "
+      "within %u ms",
+      lastLine.c_str(), static_cast<void*>(window), pid, Utf8(ClassOf(window)).c_str(), what, kAnswerMs);
   Say("result fail");
   CloseReport();
   // Nothing further can be learnt from a hung game; the session ends it.
@@ -80,7 +82,8 @@ bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* res
 std::wstring TextOf(HWND window) {
   std::array<wchar_t, 512> buffer{};
   DWORD_PTR length = 0;
-  if (!Ask(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), &length, "WM_GETTEXT")) {
+  if (!Ask(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), &length,
+           "WM_GETTEXT")) {
     return {};
   }
   return {buffer.data(), std::min<std::size_t>(length, buffer.size() - 1)};
@@ -127,8 +130,8 @@ bool Process::Start(const std::wstring& commandLine, const wchar_t* folder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   std::wstring line = commandLine;
-  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &info_) !=
-         FALSE;
+  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &info_) != FALSE;
 }
 
 bool Process::Running() const {

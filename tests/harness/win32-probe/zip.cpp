@@ -25,7 +25,8 @@ void Press(WORD vk) {
 
 bool Play(const std::wstring& folder) {
   Process process;
-  if (!Check(process.Start(Quote(folder + L"\\punitama.exe"), folder.c_str()), "punitama.exe starts in its folder")) {
+  if (!Check(process.Start(Quote(folder + L"\\punitama.exe"), folder.c_str()),
+             "punitama.exe starts in its folder")) {
     return false;
   }
   // The game's visible top-level window, the one with a taskbar button.

@@ -199,7 +199,8 @@ int Startup(int runs, char** command) {
 double CpuMs(long pid) {
   double total = 0;
   std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     std::ifstream stat(task.path() / "schedstat");
     double ns = 0;
     if (stat >> ns) total += ns / 1e6;

@@ -35,7 +35,7 @@ row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" \
 # Unix pid of a program of our own prefix, by its file name; of several (a
 # process still starting or ending), the one holding the most memory.
 pid_of() {
-  local name=$1 pid best= most=0 rss
+  local name=$1 pid best="" most=0 rss
   for pid in $(harness_wine_processes | awk '{print $1}'); do
     if { tr '\0' '\n' <"/proc/$pid/cmdline" | head -1 | grep -q "$name\$"; } 2>/dev/null; then
       rss=$(awk '/^VmRSS/{print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)

@@ -96,7 +96,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::wcscmp(argv[i], L"--tick-ms") == 0) tickMs = static_cast<unsigned>(std::wcstoul(argv[i + 1], nullptr, 10));
+    if (std::wcscmp(argv[i], L"--tick-ms") == 0)
+      tickMs = static_cast<unsigned>(std::wcstoul(argv[i + 1], nullptr, 10));
   }
   for (int i = 1; i < argc; ++i) {
     if (std::wcscmp(argv[i], L"--silent") == 0) silent = true;
