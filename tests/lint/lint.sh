@@ -3,10 +3,12 @@
 #   lint.sh format             clang-format: every C++ file as .clang-format lays it out
 #   lint.sh shell              shellcheck over every shell script
 #   lint.sh python             pyflakes over every Python file
-#   lint.sh tidy BUILD_DIR     clang-tidy (.clang-tidy) over the sources in BUILD_DIR's
-#                              compile database; a mingw-w64 build's only where they are its own
-# Unit tests are left to the compiler's warnings: clang-tidy spends most of its time
-# in their framework's macros.
+#   lint.sh tidy BUILD_DIR     clang-tidy (.clang-tidy) over the program's sources and the
+#                              harness's in BUILD_DIR's compile database (a mingw-w64
+#                              build: only those of its own, win32 in their path)
+# clang-tidy takes seconds a file, most of it in Qt's and Windows' headers, so it
+# reads what the player runs and what judges it; the unit tests, the art tool and
+# the benchmarks are left to the compiler's warnings.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root=$PWD
@@ -65,7 +67,8 @@ db, root, build, own = sys.argv[1:]
 files = {e["file"] for e in json.load(open(db))}
 for f in sorted(files):
     if (f.startswith(root + "/") and not f.startswith(build + "/") and f.endswith(".cpp")
-            and not f.endswith("_test.cpp") and re.search(own, f[len(root):])):
+            and not f.endswith("_test.cpp") and re.search(own, f[len(root):])
+            and re.match(r"/(pet|sound|ui|app|assets|tests/harness)/", f[len(root):])):
         print(f)
 EOF
     [ -s "$build/lint-tidy-files" ] || { echo "lint: no sources in $build/compile_commands.json" >&2; exit 1; }
