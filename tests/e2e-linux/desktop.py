@@ -1,6 +1,6 @@
 """A private X desktop for one end-to-end test, from the test harness
 (openbox and tint2, or xfwm4 and xfce4-panel), the game started in it, and
-ways to read back what the taskbar sees."""
+the harness's X probe to drive it and read back what the taskbar sees."""
 
 import argparse
 import os
@@ -41,10 +41,13 @@ def wait_for(what, probe, timeout=5.0, interval=0.02):
 
 def arguments():
     parser = argparse.ArgumentParser()
-    for name in ("game", "testbuild", "plan", "x-close", "source", "artifacts"):
+    for name in ("game", "testbuild", "plan", "x-probe", "trace-check", "source", "artifacts"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--desktop", choices=("openbox", "xfce"), default="openbox")
-    return parser.parse_args()
+    args = parser.parse_args()
+    # The harness's window managers take their first key from it too.
+    os.environ["HARNESS_X_PROBE"] = args.x_probe
+    return args
 
 
 def read_xpm(path):
@@ -129,83 +132,94 @@ class Desktop:
         self.procs.append(proc)
         return proc
 
+    def probe(self, *arguments, check_rc=True):
+        """What the X probe printed for one command (tests/harness/x-probe)."""
+        return self.run([self.args.x_probe] + [str(a) for a in arguments], check_rc=check_rc)
+
     def windows_of(self, proc, name=None):
-        command = ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]
-        windows = [int(w) for w in self.run(command, check_rc=False).split()]
-        return [w for w in windows if name is None or self.caption(w) == name]
+        """The game's windows on the screen (with that caption)."""
+        return [int(w, 0) for w in self.probe("windows", proc.pid, *([name] if name else [])).split()]
 
     def window_of(self, proc, name=None, timeout=10):
         return wait_for("a window of the game" + (" named " + name if name else ""),
                         lambda: (self.windows_of(proc, name) or [None])[0], timeout)
 
     def client_list(self):
-        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST"], check_rc=False)
-        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+        return [int(w, 0) for w in self.probe("clients").split()]
 
     def exists(self, window):
-        return subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True).returncode == 0
+        return subprocess.run([self.args.x_probe, "exists", str(window)], env=self.env).returncode == 0
 
     def caption(self, window):
-        out = self.run(["xprop", "-id", str(window), "_NET_WM_NAME"], check_rc=False)
-        match = re.search(r'= "(.*)"', out)
-        return match.group(1) if match else None
+        out = self.probe("caption", window, check_rc=False)
+        return out[:-1] if out.endswith("\n") else None
 
     def icon(self, window):
         """The 32x32 image of _NET_WM_ICON as rows of (r, g, b) or None."""
-        out = self.run(["xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON"], check_rc=False)
-        if "=" not in out:
+        rows = self.probe("icon", window, check_rc=False).split("\n")[:32]
+        if len(rows) < 32:
             return None
-        numbers = [int(v) for v in out.split("=", 1)[1].replace("\n", "").split(",") if v.strip()]
-        i = 0
-        while i + 2 <= len(numbers):
-            w, h = numbers[i], numbers[i + 1]
-            pixels = numbers[i + 2 : i + 2 + w * h]
-            i += 2 + w * h
-            if (w, h) == (32, 32) and len(pixels) == w * h:
-                return [[None if (p >> 24) == 0 else ((p >> 16) & 255, (p >> 8) & 255, p & 255)
-                         for p in pixels[y * w : (y + 1) * w]] for y in range(h)]
-        return None
+        return [[None if p == "-" else tuple(bytes.fromhex(p)) for p in row.split()] for row in rows]
 
     def geometry(self, window):
         """Client area (x, y, width, height) on the screen."""
-        out = self.run(["xwininfo", "-id", str(window)])
-        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
-        return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
-
-    def key(self, window, *keys):
-        self.run(["xdotool", "windowactivate", "--sync", str(window)])
-        self.run(["xdotool", "key", "--delay", "30"] + list(keys))
+        return tuple(int(v) for v in self.probe("geometry", window).split())
 
     def frame(self, window):
         """The whole window with the window manager's frame (x, y, width, height)."""
-        x, y, w, h = self.geometry(window)
-        out = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check_rc=False)
-        match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
-        left, right, top, bottom = (int(v) for v in match.groups()) if match else (0, 0, 0, 0)
-        return x - left, y - top, w + left + right, h + top + bottom
+        return tuple(int(v) for v in self.probe("frame", window).split())
+
+    def hints(self, window):
+        """What the window asks of the window manager: {"min": (w, h), "max": (w, h), "motif": (flags, functions, decorations)}."""
+        return {words[0]: tuple(int(v, 0) for v in words[1:])
+                for words in (line.split() for line in self.probe("hints", window).splitlines())}
+
+    def state(self, window):
+        """WM_STATE: "Normal", "Iconic" or "Withdrawn"."""
+        return self.probe("state", window, check_rc=False).strip()
+
+    def key(self, window, *keys):
+        """Activates the window, then the keys ("z", "shift+2", "alt+F4") one by one."""
+        self.probe("keys", window, *keys)
+
+    def type_keys(self, *keys):
+        """The keys to whichever window has them, as a keyboard sends them."""
+        self.probe("keys", "-", *keys)
+
+    def activate(self, window):
+        self.probe("activate", window)
+
+    def close_window(self, window, taskbar=False):
+        """WM_DELETE_WINDOW as a window manager sends it, or a taskbar's Close."""
+        self.probe("close", *(["--taskbar"] if taskbar else []), window)
 
     def panels(self):
         """Where the panels are: (x, y, width, height) of every dock window on the screen."""
         found = []
-        for window in self.client_list():
-            kind = self.run(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"], check_rc=False)
-            if "_NET_WM_WINDOW_TYPE_DOCK" in kind:
-                x, y, w, h = self.geometry(window)
-                if x + w > 0 and y + h > 0 and x < SCREEN_W and y < SCREEN_H:
-                    found.append((x, y, w, h))
+        for line in self.probe("docks").splitlines():
+            x, y, w, h = (int(v) for v in line.split())
+            if x + w > 0 and y + h > 0 and x < SCREEN_W and y < SCREEN_H:
+                found.append((x, y, w, h))
         return found
 
     def active_window(self):
-        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check_rc=False)
-        match = re.search(r"window id # (0x[0-9a-f]+)", out)
-        return int(match.group(1), 16) if match else None
+        out = self.probe("active", check_rc=False).strip()
+        return int(out, 0) if out else None
 
     def click(self, x, y):
-        self.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        self.probe("click", x, y)
 
     def park_pointer(self):
         """The pointer in the middle of the screen, where it raises no tool tip on the panel."""
-        self.run(["xdotool", "mousemove", str(SCREEN_W // 2), str(SCREEN_H // 2)])
+        self.probe("move", SCREEN_W // 2, SCREEN_H // 2)
+
+    def check_trace(self, trace, *options):
+        """The game's rules over the test build's whole trace, by the harness's
+        checker, with the window's icon read back after every swap."""
+        result = subprocess.run([self.args.trace_check, "game", trace.path, "--read-back"] + list(options),
+                                capture_output=True, text=True)
+        check(result.returncode == 0, "the trace breaks the game's rules (%s):\n%s"
+              % (result.stdout.strip(), result.stderr.strip()))
 
     def screenshot(self, filename=None):
         """The whole screen; kept in the artifacts under filename (one per desktop) if given."""
@@ -249,8 +263,19 @@ def exit_status(proc, timeout=5):
         raise Failure("the game did not end within %g s" % timeout)
 
 
+def ended_with_0(proc, how, timeout=5):
+    """Fails, naming how it was ended, unless the game ends with status 0."""
+    try:
+        status = exit_status(proc, timeout)
+    except Failure:
+        raise Failure(how + ": the game did not end")
+    check(status == 0, "%s: exit status %r" % (how, status))
+
+
 class Trace:
-    """The test build's trace file: '<ms> <event> [argument]' lines."""
+    """The test build's trace file: '<ms> <event> [argument]' lines, read
+    while the game runs to know when to act; the game's rules over a whole
+    trace are trace_check's (Desktop.check_trace)."""
 
     def __init__(self, path):
         self.path = path

@@ -3,12 +3,11 @@ the taskbar button going, the birth window with the creature the score
 earned, and every way of closing it ending the program with status 0."""
 
 import os
-import re
 import signal
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, Failure, Trace, check, exit_status, main, read_xpm, wait_for
+from desktop import SCREEN_H, SCREEN_W, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
 
 TICK_MS = "25"
 RED, WHITE = (255, 0, 0), (255, 255, 255)
@@ -49,7 +48,7 @@ def the_box(desktop, game):
     return box
 
 
-def check_birth_window(desktop, plan, trace, game):
+def check_birth_window(desktop, plan, game):
     birth = desktop.window_of(game, "誕生！", timeout=5)
     x, y, w, h = desktop.geometry(birth)
     check((w, h) == (325, 101), "client area %dx%d, expected 325x101" % (w, h))
@@ -61,18 +60,13 @@ def check_birth_window(desktop, plan, trace, game):
     # Fixed single border with the close box only: the window asks for no
     # resizing, minimising or maximising (openbox still draws its own buttons
     # by design; desktops that honour the Motif hints drop them).
-    hints = desktop.run(["xprop", "-id", str(birth), "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"], check_rc=False)
-    check("minimum size: 325 by 101" in hints and "maximum size: 325 by 101" in hints,
-          "birth window is resizable: %s" % hints)
-    motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)", hints)
-    check(motif is not None, "birth window has no Motif hints: %s" % hints)
-    flags, functions, decorations = (int(v, 16) for v in motif.groups())
+    hints = desktop.hints(birth)
+    check(hints.get("min") == (325, 101) and hints.get("max") == (325, 101), "birth window is resizable: %s" % hints)
+    check("motif" in hints, "birth window has no Motif hints: %s" % hints)
+    flags, functions, decorations = hints["motif"]
     check(flags & 1 and not functions & (0x01 | 0x02 | 0x08 | 0x10), "functions 0x%x allow more than move and close" % functions)
     check(flags & 2 and not decorations & (0x01 | 0x04 | 0x20 | 0x40), "decorations 0x%x ask for more" % decorations)
     index = int(plan["outcome"])
-    check(trace.events("label2")[-1][1] == plan["name"], "name %r, expected %r" % (trace.events("label2"), plan["name"]))
-    check(trace.events("tooltip")[-1][1] == "得点：%s点" % plan["points"], "tool tip %r" % trace.events("tooltip"))
-    check(trace.events("picture")[-1][1] == str(index), "picture %r" % trace.events("picture"))
 
     time.sleep(0.3)
     screen = desktop.screenshot("linux-birth-window.png")
@@ -105,20 +99,18 @@ def test_whole_game_closed_with_the_close_box(desktop):
     wait_for("the box to close", lambda: trace.events("box-closed"), timeout=3)
     wait_for("the taskbar button to go", lambda: window not in desktop.client_list(), timeout=3)
     check(not desktop.exists(window), "mainForm still exists")
-    check(len(trace.events("box-open")) == 1, "%d hatch boxes" % len(trace.events("box-open")))
-    cues = [c for _, c in trace.cues()]
-    check(cues[-1] == "ptsound2.wav" and cues.count("ptsound2.wav") == 1, "hatch cue: %r" % cues[-3:])
-    birth = check_birth_window(desktop, plan, trace, game)
+    birth = check_birth_window(desktop, plan, game)
     check(birth in desktop.client_list(), "the birth window has no taskbar button")
-    ticks = len(trace.events("tick"))
     desktop.key(birth, "Escape", "z", "x")
     time.sleep(0.3)
     check(game.poll() is None, "a key in the birth window ended the game")
-    check(len(trace.events("tick")) == ticks, "ticks after the hatch")
     # The close box sits at the right end of the title bar.
     bx, by, bw, _ = desktop.geometry(birth)
-    desktop.run(["xdotool", "mousemove", str(bx + bw - 8), str(by - 10), "click", "1"])
+    desktop.click(bx + bw - 8, by - 10)
     check(exit_status(game) == 0, "close box: exit status %r" % game.returncode)
+    # One box, the hatch's cue once and last, the creature the planned score
+    # earns with its name and points, no tick after the hatch.
+    desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])
 
 
 def test_whole_game_other_ways_to_close(desktop):
@@ -134,11 +126,8 @@ def test_whole_game_other_ways_to_close(desktop):
         birth = desktop.window_of(game, "誕生！", timeout=5)
         time.sleep(0.2)
         action(birth, game)
-        try:
-            exit_status(game)
-        except Failure:
-            raise Failure(how + ": the game did not end")
-        check(game.returncode == 0, "%s: exit status %r" % (how, game.returncode))
+        ended_with_0(game, how)
+        desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])
 
 
 if __name__ == "__main__":

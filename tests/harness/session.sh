@@ -9,6 +9,7 @@
 #   harness_x [WxH]              Xvfb on a free display; exports DISPLAY
 #   harness_wm openbox [RC]      openbox (with rc.xml RC) and tint2
 #   harness_wm xfce              a session bus, xfwm4 and xfce4-panel
+#                                (both need HARNESS_X_PROBE: the harness's x-probe)
 #   harness_sound [sink|no-sink|none]
 #                                PulseAudio with the null sink $harness_sink (sink),
 #                                with no sink at all (no-sink), or no server (none)
@@ -156,6 +157,16 @@ harness_panel_ready() {
   [ -n "$area" ] && [ "$area" != "$harness_screen" ]
 }
 
+# The first synthetic key switches the server to the probe's keyboard, and
+# openbox drops and regrabs its key bindings on that change, so a key pressed
+# just then passes it by. The window manager makes that switch before any test
+# does, with the harness's X probe (tests/harness/x-probe), which the caller
+# names in HARNESS_X_PROBE.
+harness_first_key() {
+  [ -x "${HARNESS_X_PROBE:-}" ] || { harness_fail "HARNESS_X_PROBE does not name the harness's x-probe"; return 1; }
+  "$HARNESS_X_PROBE" keys - Shift_L
+}
+
 harness_wm() {
   local kind=$1 rc=${2:-} pid
   [ -n "${DISPLAY:-}" ] || harness_x || return 1
@@ -166,10 +177,7 @@ harness_wm() {
       harness_server openbox --sm-disable "${config[@]}"
       # A busy two-core machine can take several seconds to bring it up.
       harness_until 30 harness_wm_ready || { harness_fail "openbox did not announce itself within 30 s"; return 1; }
-      # The first synthetic key switches the server to xdotool's keyboard, and
-      # openbox drops and regrabs its key bindings on that change, so a key
-      # pressed just then passes it by. Make that switch before any test does.
-      xdotool key shift
+      harness_first_key || return 1
       harness_server tint2
       ;;
     xfce)
@@ -185,7 +193,7 @@ harness_wm() {
       cp /etc/xdg/xfce4/panel/default.xml "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
       harness_server xfwm4 --compositor=off --sm-client-disable
       harness_until 30 harness_wm_ready || { harness_fail "xfwm4 did not announce itself within 30 s"; return 1; }
-      xdotool key shift
+      harness_first_key || return 1
       harness_server xfce4-panel --disable-wm-check
       ;;
     none) return 0 ;;
