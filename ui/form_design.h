@@ -32,7 +32,10 @@ constexpr int ScalePixels(int pixels, int dpi) { return TwipsToPixelsAt(pixels *
 constexpr int PicturePixelScale(int dpi) { return dpi >= 2 * kBaseDpi ? dpi / kBaseDpi : 1; }
 
 // A font's character height in device pixels at `dpi`, from its point size.
-constexpr int PointsToPixels(double points, int dpi) { return static_cast<int>(points * dpi / 72.0 + 0.5); }
+// Sizes are positive, so adding a half rounds to the nearest; std::lround is not constexpr.
+constexpr int PointsToPixels(double points, int dpi) {
+  return static_cast<int>(points * dpi / 72.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+}
 
 struct TwipRect {
   int Left;

@@ -15,7 +15,6 @@ harness_record "$work/heard.raw" || fail "no recording"
 # With this seed and tick the tenth request has ended and the egg hatches
 # within a few seconds.
 harness_spawn game "$testbuild" --seed 8 --tick-ms 20 --trace "$work/trace" >"$work/out" 2>&1
-# shellcheck disable=SC2154  # harness_spawn sets it
 window=$(probe find "$game" 20) || fail "no window"
 # Rounds of: a select heard whole, an enter cut short 100 ms later by a select
 # heard whole, an enter heard whole (select and enter by both key rows).

@@ -20,7 +20,6 @@ cd "$work"
 # time limit however slow a busy machine makes it (the trace check fails on a
 # hatch).
 harness_spawn game "$testbuild" --seed 163 --tick-ms 250 --trace "$work/trace" >"$work/out" 2>&1
-# shellcheck disable=SC2154  # harness_spawn sets it
 window=$(probe find "$game" 20) || fail "no window"
 timeout 170 "$HARNESS_X_PROBE" flood "$window" "$keys" 42 "$work/flood.log" || fail "the flood did not finish"
 kill -0 "$game" 2>/dev/null || fail "the game ended during the flood"

@@ -12,7 +12,6 @@ cd "$work"
 ticks=100000
 harness_spawn game "$soakbuild" --ticks $ticks --tick-ms 1 --never-hatch --seed 11 --trace "$work/trace" \
   >"$work/out" 2>&1
-# shellcheck disable=SC2154  # harness_spawn sets it
 window=$(probe find "$game" 20) || fail "no window"
 harness_spawn player probe play "$window" 600 5 >"$work/played"
 warm=$(probe ticks "$game" "$window" 10000) || fail "ticks stopped in the warm-up"
