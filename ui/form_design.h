@@ -2,6 +2,7 @@
 // How the two windows look, as both platforms build them: places and sizes in
 // twips (15 to a pixel at 96 dpi), colours as 0xRRGGBB.
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -32,9 +33,8 @@ constexpr int ScalePixels(int pixels, int dpi) { return TwipsToPixelsAt(pixels *
 constexpr int PicturePixelScale(int dpi) { return dpi >= 2 * kBaseDpi ? dpi / kBaseDpi : 1; }
 
 // A font's character height in device pixels at `dpi`, from its point size.
-// Sizes are positive, so adding a half rounds to the nearest; std::lround is not constexpr.
-constexpr int PointsToPixels(double points, int dpi) {
-  return static_cast<int>(points * dpi / 72.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+inline int PointsToPixels(double points, int dpi) {
+  return static_cast<int>(std::lround(points * dpi / 72.0));
 }
 
 struct TwipRect {

@@ -1,6 +1,7 @@
 """A private X desktop for one end-to-end test, from the test harness
-(openbox and tint2, or xfwm4 and xfce4-panel), the game started in it, and
-the harness's X probe to drive it and read back what the taskbar sees."""
+(openbox and tint2, xfwm4 and xfce4-panel, or KDE Plasma), the game started
+in it, and the harness's X probe to drive it and read back what the taskbar
+sees."""
 
 import argparse
 import os
@@ -41,9 +42,9 @@ def wait_for(what, probe, timeout=5.0, interval=0.02):
 
 def arguments():
     parser = argparse.ArgumentParser()
-    for name in ("game", "testbuild", "plan", "x-probe", "trace-check", "source", "artifacts"):
+    for name in ("game", "testbuild", "plan", "x-probe", "trace-check", "source", "artifacts", "build"):
         parser.add_argument("--" + name, required=True)
-    parser.add_argument("--desktop", choices=("openbox", "xfce"), default="openbox")
+    parser.add_argument("--desktop", choices=("openbox", "xfce", "plasma"), default="openbox")
     args = parser.parse_args()
     # The harness's window managers take their first key from it too.
     os.environ["HARNESS_X_PROBE"] = args.x_probe
@@ -67,13 +68,26 @@ def read_xpm(path):
 
 
 class Desktop:
-    """kind: the harness's desktop, "openbox" (with tint2) or "xfce"."""
+    """kind: the harness's desktop, "openbox" (with tint2), "xfce" or "plasma".
+    installed: the build installed into a folder of its own first, as a
+    package installs it, and its applications known to the desktop
+    (self.prefix, self.entry: the menu's entry)."""
 
-    def __init__(self, args, name, wm_alt_f4=True, kind="openbox"):
+    def __init__(self, args, name, wm_alt_f4=True, kind="openbox", installed=False):
         self.args = args
         self.name = name
         self.kind = kind
         self.procs = []
+        self.prefix = None
+        data_dir = None
+        if installed:
+            self.prefix = tempfile.mkdtemp(prefix="punitama-e2e-prefix-")
+            result = subprocess.run(["cmake", "--install", args.build, "--prefix", self.prefix], capture_output=True)
+            if result.returncode != 0:
+                self._remove_prefix()
+                raise Failure("cmake --install: " + result.stderr.decode(errors="replace"))
+            data_dir = os.path.join(self.prefix, "share")
+            self.entry = os.path.join(data_dir, "applications", "punitama.desktop")
         rc = None
         if not wm_alt_f4:
             # The stock configuration without its Alt+F4 binding: the key reaches the window.
@@ -87,9 +101,10 @@ class Desktop:
         else:
             self.config_dir = None
         try:
-            self.session = Session(kind, openbox_rc=rc)
+            self.session = Session(kind, openbox_rc=rc, data_dir=data_dir)
         except SessionError as error:
             self._remove_config()
+            self._remove_prefix()
             raise Failure(str(error))
         self.tmp = self.session.tmp
         self.env = dict(self.session.env)
@@ -99,6 +114,10 @@ class Desktop:
     def _remove_config(self):
         if self.config_dir:
             shutil.rmtree(self.config_dir, ignore_errors=True)
+
+    def _remove_prefix(self):
+        if self.prefix:
+            shutil.rmtree(self.prefix, ignore_errors=True)
 
     def spawn(self, command, **kwargs):
         proc = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -122,6 +141,7 @@ class Desktop:
                     pass
         self.session.close()
         self._remove_config()
+        self._remove_prefix()
 
     # --- the game ---
     def start_game(self, command):
@@ -174,6 +194,13 @@ class Desktop:
         return {words[0]: tuple(int(v, 0) for v in words[1:])
                 for words in (line.split() for line in self.probe("hints", window).splitlines())}
 
+    def wm_state(self, window):
+        """_NET_WM_STATE: the names of its atoms."""
+        return self.probe("wm-state", window, check_rc=False).split()
+
+    def pid(self, window):
+        return int(self.probe("pid", window))
+
     def state(self, window):
         """WM_STATE: "Normal", "Iconic" or "Withdrawn"."""
         return self.probe("state", window, check_rc=False).strip()
@@ -186,8 +213,9 @@ class Desktop:
         """The keys to whichever window has them, as a keyboard sends them."""
         self.probe("keys", "-", *keys)
 
-    def activate(self, window):
-        self.probe("activate", window)
+    def activate(self, window, wait=True):
+        """As a click on its taskbar button: asks for it to be active, and waits until it is (wait)."""
+        self.probe("activate", *([] if wait else ["--ask"]), window)
 
     def close_window(self, window, taskbar=False):
         """WM_DELETE_WINDOW as a window manager sends it, or a taskbar's Close."""
@@ -235,13 +263,25 @@ class Desktop:
         check(len(raw) == SCREEN_W * SCREEN_H * 3, "screenshot has an unexpected size")
         return Screen(raw)
 
+    def grab(self, area):
+        """A part (x, y, width, height) of the screen, quicker than a screenshot."""
+        x, y, w, h = area
+        raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8",
+                              "rgb:-"], env=self.env, capture_output=True, check=True).stdout
+        check(len(raw) == w * h * 3, "the grab of %r has an unexpected size" % (area,))
+        return Screen(raw, (x, y), w)
+
 
 class Screen:
-    def __init__(self, raw):
+    """The screen's pixels, or those of the part at origin with the given width."""
+
+    def __init__(self, raw, origin=(0, 0), width=SCREEN_W):
         self.raw = raw
+        self.origin = origin
+        self.width = width
 
     def pixel(self, x, y):
-        i = (y * SCREEN_W + x) * 3
+        i = ((y - self.origin[1]) * self.width + x - self.origin[0]) * 3
         return tuple(self.raw[i : i + 3])
 
     def changed(self, other, area=(0, 0, SCREEN_W, SCREEN_H)):
@@ -302,6 +342,33 @@ class Icons:
         folder = os.path.join(source, "assets", "src")
         self.emblem = read_xpm(os.path.join(folder, "emblem.xpm"))
         self.frames = [read_xpm(os.path.join(folder, "egg_icon_%d.xpm" % k)) for k in range(10)]
+
+    def images(self):
+        return [("emblem", self.emblem)] + list(enumerate(self.frames))
+
+    def find(self, screen, area):
+        """Where (x, y) in area (x, y, width, height) the screen shows one of
+        the icons pixel for pixel (its transparent pixels aside), or None."""
+        ax, ay, aw, ah = area
+        for _, image in self.images():
+            opaque = [(x, y, c) for y, row in enumerate(image) for x, c in enumerate(row) if c is not None]
+            first_x, first_y, first_c = opaque[0]
+            for oy in range(ay, ay + ah - len(image) + 1):
+                for ox in range(ax, ax + aw - len(image[0]) + 1):
+                    if screen.pixel(ox + first_x, oy + first_y) == first_c and \
+                            all(screen.pixel(ox + x, oy + y) == c for x, y, c in opaque):
+                        return ox, oy
+        return None
+
+    def shown_at(self, screen, place):
+        """Which icon the screen shows with its top left corner at place:
+        'emblem', a frame index 0..9, or None."""
+        ox, oy = place
+        for key, image in self.images():
+            if all(c is None or screen.pixel(ox + x, oy + y) == c
+                   for y, row in enumerate(image) for x, c in enumerate(row)):
+                return key
+        return None
 
     def which(self, image):
         """'emblem', a frame index 0..9, or None."""

@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
+from desktop import SCREEN_H, SCREEN_W, Failure, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
 
 TICK_MS = "25"
 RED, WHITE = (255, 0, 0), (255, 255, 255)
@@ -95,7 +95,12 @@ def test_whole_game_closed_with_the_close_box(desktop):
     ticks = len(trace.events("tick"))
     wait_for("ticks while the box is open", lambda: len(trace.events("tick")) >= ticks + 5, timeout=2)
     check(window in desktop.client_list(), "the taskbar button went before the box was answered")
-    desktop.key(box, "Return")
+    # The player was playing: the box takes the keys by itself.
+    try:
+        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
+    except Failure:
+        raise Failure("the box did not take the keys from the active game (active %r)" % desktop.active_window())
+    desktop.type_keys("Return")
     wait_for("the box to close", lambda: trace.events("box-closed"), timeout=3)
     wait_for("the taskbar button to go", lambda: window not in desktop.client_list(), timeout=3)
     check(not desktop.exists(window), "mainForm still exists")
@@ -111,6 +116,59 @@ def test_whole_game_closed_with_the_close_box(desktop):
     # One box, the hatch's cue once and last, the creature the planned score
     # earns with its name and points, no tick after the hatch.
     desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])
+
+
+def test_box_waits_while_another_program_has_the_keys(desktop):
+    """The hatch comes while the player types elsewhere: the box shows on top
+    asking for attention, the keys stay where they were, and the player's
+    click on the game's button, or on the box, gives them to the box."""
+    desktop.spawn(["xmessage", "-geometry", "+600+300", "typing here"])
+    typing = wait_for("the other window", lambda: int((desktop.probe(
+        "windows", "--class", "Xmessage", check_rc=False).split() or ["0"])[0], 0), timeout=5)
+    desktop.activate(typing)
+    wait_for("the other window active", lambda: desktop.active_window() == typing, timeout=3)
+    # No request answered: no key of ours goes to the game before the box.
+    plan = dict(line.split(" ", 1) for line in subprocess.run(
+        [desktop.args.plan, "lapses", "100000"], capture_output=True, text=True, check=True).stdout.splitlines())
+    trace = Trace(os.path.join(desktop.tmp, "trace"))
+    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", TICK_MS,
+                               "--trace", trace.path])
+    window = desktop.window_of(game)
+    desktop.activate(typing)
+    wait_for("the hatch box", lambda: trace.events("box-open"), timeout=60)
+    box = the_box(desktop, game)
+    time.sleep(0.5)
+    check(desktop.active_window() == typing, "the box took the keys from the other program (active %r, box %r)"
+          % (desktop.active_window(), box))
+    wait_for("the box to ask for attention", lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in desktop.wm_state(box),
+             timeout=3)
+    check("_NET_WM_STATE_ABOVE" in desktop.wm_state(box), "the box is not on top: %r" % desktop.wm_state(box))
+    # An Enter meant for the other program leaves the box open.
+    desktop.type_keys("Return")
+    time.sleep(0.3)
+    check(not trace.events("box-closed"), "an Enter typed in the other program closed the box")
+    # The game's button, clicked, asks the window manager to activate mainForm, as here.
+    desktop.activate(window, wait=False)
+    try:
+        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
+    except Failure:
+        raise Failure("a click on the game's button left the keys with %r, not the box %r"
+                      % (desktop.active_window(), box))
+    # Back to the other program; a click on the box's text gives it the keys too.
+    desktop.activate(typing)
+    wait_for("the other window active again", lambda: desktop.active_window() == typing, timeout=3)
+    x, y, w, h = desktop.geometry(box)
+    desktop.click(x + w // 2, y + 12)
+    try:
+        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
+    except Failure:
+        raise Failure("a click on the box left the keys with %r" % desktop.active_window())
+    desktop.type_keys("Return")
+    wait_for("the box to close on Enter", lambda: trace.events("box-closed"), timeout=3)
+    desktop.window_of(game, "誕生！", timeout=5)
+    game.send_signal(signal.SIGTERM)
+    check(exit_status(game) == 0, "SIGTERM: exit status %r" % game.returncode)
+    desktop.check_trace(trace, "--hatch")
 
 
 def test_whole_game_other_ways_to_close(desktop):
@@ -131,4 +189,5 @@ def test_whole_game_other_ways_to_close(desktop):
 
 
 if __name__ == "__main__":
-    main([test_whole_game_closed_with_the_close_box, test_whole_game_other_ways_to_close], "hatch")
+    main([test_whole_game_closed_with_the_close_box, test_box_waits_while_another_program_has_the_keys,
+          test_whole_game_other_ways_to_close], "hatch")

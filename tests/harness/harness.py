@@ -4,7 +4,7 @@ object is open, and is ended, with everything in it, by close() or when this
 process ends in any way (the session waits on our pipe).
 
     with Session("xfce", sound="sink") as session:
-        subprocess.run(["xprop", "-root"], env=session.env)
+        subprocess.run(["xmessage", "hello"], env=session.env)
 """
 
 import json
@@ -25,8 +25,10 @@ class SessionError(Exception):
 
 
 class Session:
-    def __init__(self, kind="openbox", sound="none", openbox_rc=None, screen=None):
+    def __init__(self, kind="openbox", sound="none", openbox_rc=None, screen=None, data_dir=None):
         command = [WITH_DESKTOP, kind, "--sound", sound]
+        if data_dir:
+            command += ["--data-dir", data_dir]
         if openbox_rc:
             command += ["--openbox-rc", openbox_rc]
         if screen:

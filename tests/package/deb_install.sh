@@ -72,11 +72,15 @@ fi
 title=$("$probe" caption "$wid")
 echo "title: $title"
 [ "$title" = '【ぷにたま】' ] || fail "the window's _NET_WM_NAME is not the title"
-# X taskbars match the window to the entry by its class.
+# Task managers match the window to an entry by the entry it names, or by its
+# class: either way to the hidden one without an icon.
+egg=/usr/share/applications/punitama-egg.desktop
 wm_class=$("$probe" class "$wid")
-startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
-[ "${wm_class#* }" = "$startup_class" ] ||
-  fail "window class ($wm_class) is not the entry's StartupWMClass ($startup_class)"
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$egg")
+[ "$wm_class" = "$startup_class $startup_class" ] ||
+  fail "window class ($wm_class) is not the StartupWMClass of $egg ($startup_class)"
+named=$("$probe" entry "$wid")
+[ "$named" = punitama-egg ] || fail "the window names the entry '$named', not punitama-egg"
 
 "$probe" keys "$wid" z || fail "could not activate the window"
 caption=""
@@ -105,7 +109,7 @@ awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard fr
 "${apt[@]}" purge punitama >"$harness_tmp/apt.log" 2>&1 || { cat "$harness_tmp/apt.log"; fail "apt-get purge"; }
 installed=no
 dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed' && fail "dpkg still lists punitama"
-for gone in /usr/games/punitama "$entry" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \
+for gone in /usr/games/punitama "$entry" "$egg" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \
             /usr/share/man/man6/punitama.6.gz /usr/share/metainfo/punitama.metainfo.xml /usr/share/doc/punitama; do
   [ ! -e "$gone" ] || fail "$gone is left after purge"
 done

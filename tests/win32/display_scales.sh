@@ -16,12 +16,13 @@ for dpi in ${PUNITAMA_DISPLAY_DPIS:-96 120 144 192}; do
   timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   timeout 60 wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   timeout 30 wineserver -w || true
-  echo "== $dpi dpi"
-  if ! PUNITAMA_EXPECT_DPI=$dpi WINEDLLOVERRIDES="$WINEDLLOVERRIDES" timeout 120 wine "$tests" 2>&1 | tr -d '\r' |
-    tee "$harness_tmp/out-$dpi.txt" | grep -E '^\[  (PASSED|FAILED|SKIPPED) |Failure|expected|Which is|Value of|at [0-9]+ dpi'; then
+  out=$harness_tmp/out-$dpi.txt
+  PUNITAMA_EXPECT_DPI=$dpi timeout 120 wine "$tests" 2>&1 | tr -d '\r' >"$out" || true
+  echo "== $dpi dpi: $(grep -E '^\[  (PASSED|FAILED|SKIPPED)  \] [0-9]' "$out" | tr '\n' ' ')"
+  if ! grep -q '^\[  PASSED  \]' "$out" || grep -q '^\[  FAILED  \]' "$out"; then
+    echo "display tests failed at $dpi dpi:"
+    grep -E -A8 'Failure|^\[  FAILED' "$out" | head -n 150
     status=1
   fi
-  grep -q '^\[  PASSED  \]' "$harness_tmp/out-$dpi.txt" && ! grep -q '^\[  FAILED  \]' "$harness_tmp/out-$dpi.txt" ||
-    { echo "display tests failed at $dpi dpi"; sed -n '1,200p' "$harness_tmp/out-$dpi.txt" | tail -n 60; status=1; }
 done
 exit $status

@@ -8,8 +8,12 @@
 //                                             named NAME; prints it in hex
 //   x-probe windows PID [NAME]                the windows of PID on the screen (named NAME), now
 //   x-probe windows --class CLASS             the windows on the screen of that WM_CLASS class
+//   x-probe windows --instance NAME           ... of that WM_CLASS instance (Wine: the program's name)
 //   x-probe caption WID                       its _NET_WM_NAME
 //   x-probe class WID                         its WM_CLASS: instance, class
+//   x-probe entry WID                         the desktop entry it names (_KDE_NET_WM_DESKTOP_FILE)
+//   x-probe pid WID                           its _NET_WM_PID
+//   x-probe wm-state WID                      its _NET_WM_STATE, an atom's name a line
 //   x-probe icon WID                          its 32x32 _NET_WM_ICON, a row a line: rrggbb, or - where clear
 //   x-probe geometry WID                      its client area on the screen: X Y WIDTH HEIGHT
 //   x-probe frame WID                         the same with the window manager's frame
@@ -20,8 +24,12 @@
 //   x-probe clients                           _NET_CLIENT_LIST, a window a line
 //   x-probe docks                             X Y WIDTH HEIGHT of every dock window (panels)
 //   x-probe active                            _NET_ACTIVE_WINDOW
+//   x-probe wm                                the window manager's name, once it has announced itself
+//   x-probe workarea                          X Y WIDTH HEIGHT of _NET_WORKAREA: the screen but the panels
 // Driving:
-//   x-probe activate WID                      asks for it to be active, as a taskbar button does
+//   x-probe activate WID                      asks for it to be active, as a taskbar button does,
+//                                             and waits until it is
+//   x-probe activate --ask WID                only asks: the program may hand the keys on
 //   x-probe keys WID|- KEY...                 activates WID ("-": whichever window has the keys),
 //                                             then presses and releases each KEY in turn: a keysym
 //                                             name, or modifiers before it (shift+z, alt+F4)
@@ -602,8 +610,9 @@ std::vector<long> Longs(Window window, const char* property, Atom type) {
 
 void PrintWindow(Window window) { std::printf("0x%lx\n", window); }
 
-// The windows on the screen of pid (named name), or of a WM_CLASS class.
-int Windows(long pid, const char* name, const char* className) {
+// The windows on the screen of pid (named name), or of a WM_CLASS class (or
+// instance, with instance).
+int Windows(long pid, const char* name, const char* className, bool instance = false) {
   std::vector<Window> windows;
   AllWindows(DefaultRootWindow(display), windows);
   for (Window w : windows) {
@@ -611,7 +620,8 @@ int Windows(long pid, const char* name, const char* className) {
     if (className != nullptr) {
       XClassHint hint{};
       if (!XGetClassHint(display, w, &hint)) continue;
-      const bool match = hint.res_class != nullptr && std::strcmp(hint.res_class, className) == 0;
+      const char* part = instance ? hint.res_name : hint.res_class;
+      const bool match = part != nullptr && std::strcmp(part, className) == 0;
       XFree(hint.res_name);
       XFree(hint.res_class);
       if (match) PrintWindow(w);
@@ -628,6 +638,22 @@ int Class(Window window) {
   std::printf("%s %s\n", hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
   XFree(hint.res_name);
   XFree(hint.res_class);
+  return 0;
+}
+
+int Entry(Window window) {
+  int format = 0;
+  auto bytes = Property(window, Intern("_KDE_NET_WM_DESKTOP_FILE"), utf8String, format);
+  std::printf("%s\n", bytes ? std::string(bytes->begin(), bytes->end()).c_str() : "");
+  return 0;
+}
+
+int WmState(Window window) {
+  for (const long atom : Longs(window, "_NET_WM_STATE", XA_ATOM)) {
+    char* name = XGetAtomName(display, static_cast<Atom>(atom));
+    if (name) std::printf("%s\n", name);
+    XFree(name);
+  }
   return 0;
 }
 
@@ -751,10 +777,14 @@ int main(int argc, char** argv) {
   }
   if (command == "windows") {
     if (std::strcmp(arg(2), "--class") == 0) return Windows(0, nullptr, arg(3));
+    if (std::strcmp(arg(2), "--instance") == 0) return Windows(0, nullptr, arg(3), true);
     return Windows(std::atol(arg(2)), argc > 3 ? argv[3] : nullptr, nullptr);
   }
   if (command == "caption") return std::printf("%s\n", Caption(window(2)).c_str()) < 0;
   if (command == "class") return Class(window(2));
+  if (command == "entry") return Entry(window(2));
+  if (command == "pid") return std::printf("%ld\n", PidOf(window(2))) < 0;
+  if (command == "wm-state") return WmState(window(2));
   if (command == "icon") return Icon(window(2));
   if (command == "geometry") return PrintRect(Geometry(window(2)));
   if (command == "frame") return PrintRect(Frame(window(2)));
@@ -769,10 +799,25 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "docks") return Docks();
+  if (command == "wm") {
+    const auto check = WindowProperty(DefaultRootWindow(display), Intern("_NET_SUPPORTING_WM_CHECK"));
+    if (!check) Fail("no window manager has announced itself");
+    return std::printf("%s\n", Caption(*check).c_str()) < 0;
+  }
+  if (command == "workarea") {
+    const std::vector<long> area = Longs(DefaultRootWindow(display), "_NET_WORKAREA", XA_CARDINAL);
+    if (area.size() < 4) Fail("no work area");
+    return PrintRect({static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                      static_cast<int>(area[3])});
+  }
   if (command == "active") {
     const auto active = ActiveWindow();
     if (!active) Fail("no active window");
     PrintWindow(*active);
+    return 0;
+  }
+  if (command == "activate" && std::strcmp(arg(2), "--ask") == 0) {
+    SendToRoot(window(3), netActiveWindow, 2, CurrentTime);
     return 0;
   }
   if (command == "activate") return Activate(window(2)), 0;
