@@ -41,9 +41,13 @@ def wait_for(what, probe, timeout=5.0, interval=0.02):
 
 def arguments():
     parser = argparse.ArgumentParser()
-    for name in ("game", "testbuild", "plan", "x-close", "source", "artifacts"):
+    for name in ("game", "source", "artifacts"):
         parser.add_argument("--" + name, required=True)
-    parser.add_argument("--desktop", choices=("openbox", "xfce"), default="openbox")
+    # What only the Linux build's suites need.
+    for name in ("testbuild", "plan", "x-close"):
+        parser.add_argument("--" + name)
+    # wine-openbox, wine-xfce: the Windows build through plain `wine` on those desktops.
+    parser.add_argument("--desktop", choices=("openbox", "xfce", "wine-openbox", "wine-xfce"), default="openbox")
     return parser.parse_args()
 
 
@@ -124,6 +128,8 @@ class Desktop:
     def start_game(self, command):
         """Starts the game in an empty working folder, as a player would."""
         cwd = tempfile.mkdtemp(dir=self.tmp)
+        if self.kind.startswith("wine-"):
+            command = ["wine"] + command
         log = open(os.path.join(self.tmp, "game-%d.log" % len(self.procs)), "w")
         proc = subprocess.Popen(command, env=self.env, cwd=cwd, stdout=log, stderr=log)
         self.procs.append(proc)
@@ -131,6 +137,9 @@ class Desktop:
 
     def windows_of(self, proc, name=None):
         command = ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]
+        if self.kind.startswith("wine-"):
+            # The Windows program is not the `wine` process; Wine names its windows' class after it.
+            command[-2:] = ["--classname", os.path.basename(proc.args[1]).lower()]
         windows = [int(w) for w in self.run(command, check_rc=False).split()]
         return [w for w in windows if name is None or self.caption(w) == name]
 

@@ -24,12 +24,6 @@ constexpr UINT_PTR kTimer1Id = 1;
 // Posted to mainForm when something minimised it after all.
 constexpr UINT kRestoreMainForm = WM_APP + 1;
 
-// Wine's ntdll exports wine_get_version; Windows' does not.
-bool RunningOnWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 }  // namespace
 
 struct Win32State {

@@ -9,6 +9,9 @@
 
 namespace punitama::win32 {
 
+// Wine's ntdll exports wine_get_version; Windows' does not.
+bool RunningOnWine();
+
 // Where the window goes along one axis when it is shown under Wine. loadPlace:
 // where Load put it, in pixels; extent: its size along the axis; screenOrigin:
 // the virtual screen's left or top. A window wholly before that edge moves in

@@ -1,7 +1,10 @@
 // Drives a taskbar program from inside the same Wine desktop: starts it, waits
-// for its window, sends real key-downs with SendInput, reads the caption back,
-// answers the hatch box and closes the birth window. Results go to the
-// report, one "key value..." line each.
+// for its window, sends key-downs, reads the caption back, answers the hatch
+// box and closes the birth window. Results go to the report, one "key
+// value..." line each. The whole game (hatch-play) presses its keys through
+// the X server, as a keyboard does; the flood and the timing modes use
+// SendInput from inside Wine, which alone reaches every virtual-key code and
+// adds no xdotool start-up to the figures.
 //
 //   probe startup OUT RUNS CMDLINE...       time to a visible captioned window, per command line, alternating
 //   probe latency OUT PRESSES CMDLINE       Z presses, key sent -> new caption readable
@@ -268,17 +271,17 @@ BOOL CALLBACK PressOk(HWND control, LPARAM) {
 
 // Two selects 150 ms apart (the second restarts the first cue), an enter
 // 400 ms later, and the next select 300 ms after that, while the enter still sounds.
+// The keys go through the X server, as a keyboard's do.
 HWND PlayUntilBox(const Child& child, HWND window, DWORD timeoutMs) {
-  Report("foreground %d", Activate(window) ? 1 : 0);
+  Report("foreground %d", WaitUntilActive(window) ? 1 : 0);
   const double end = NowMs() + timeoutMs;
-  static const WORD kCycle[] = {'Z', 'Z', 'X'};
+  static const char* const kCycle[] = {"z", "z", "x"};
   // Long enough after each select for Wine's sound path to make its cue
   // audible on a busy machine before the next key cuts it off.
   static const DWORD kPauseAfter[] = {300, 400, 300};
   for (int step = 0; NowMs() < end && child.Running(); ++step) {
     if (HWND box = FindOf(child.Pid(), L"#32770", L"ぷにたま")) return box;
-    Key(kCycle[step % 3], true);
-    Key(kCycle[step % 3], false);
+    XKeys(kCycle[step % 3]);
     const double until = NowMs() + kPauseAfter[step % 3];
     while (NowMs() < until) {
       if (HWND box = FindOf(child.Pid(), L"#32770", L"ぷにたま")) return box;
@@ -293,7 +296,8 @@ int Hatch(DWORD timeoutMs, const std::wstring& commandLine, bool play) {
   const double start = NowMs();
   HWND window = StartGame(child, commandLine);
   if (window == nullptr) return 1;
-  HWND box = play ? PlayUntilBox(child, window, timeoutMs) : WaitFor(child, L"#32770", L"ぷにたま", timeoutMs);
+  HWND box =
+      play ? PlayUntilBox(child, window, timeoutMs) : WaitFor(child, L"#32770", L"ぷにたま", timeoutMs);
   if (box == nullptr) {
     Report("error no-box");
     Report("exit %ld", child.Finish(1000ms));
@@ -348,12 +352,13 @@ int BenchMain(int argc, wchar_t** argv) {
   } else if (mode == L"latency") {
     result = Latency(std::wcstol(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"flood" && argc >= 5) {
-    result = Flood(std::wcstol(argv[3], nullptr, 10), static_cast<unsigned>(std::wcstoul(argv[4], nullptr, 10)),
-                   JoinArgs(argc, argv, 5));
+    result = Flood(std::wcstol(argv[3], nullptr, 10),
+                   static_cast<unsigned>(std::wcstoul(argv[4], nullptr, 10)), JoinArgs(argc, argv, 5));
   } else if (mode == L"hold") {
     result = Hold(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"ticks" && argc > 5) {
-    result = Ticks(std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10), JoinArgs(argc, argv, 5));
+    result =
+        Ticks(std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10), JoinArgs(argc, argv, 5));
   } else if (mode == L"run") {
     result = Run(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
   } else if (mode == L"hatch" || mode == L"hatch-play") {
