@@ -5,7 +5,7 @@ active window with the keys."""
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, TITLE, Failure, Icons, check, exit_status, main, wait_for
+from desktop import TITLE, Failure, Icons, check, exit_status, main, wait_for
 
 CAPTIONS = [TITLE, "：あたためる", "：みずをかける", "：さんぽする", "：うたう", "：なでる"]
 
