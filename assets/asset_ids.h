@@ -39,4 +39,13 @@
 #define PUNITAMA_IDR_EGG_18 219
 #define PUNITAMA_IDR_EGG_19 220
 
+/* The taskbar's corner glyph of command c (1 warm .. 5 stroke) is
+   PUNITAMA_IDI_GLYPH_1 + c - 1; each icon holds 16, 20, 24, 28 and 32 pixels. */
+#define PUNITAMA_IDI_GLYPH_1 121
+#define PUNITAMA_IDI_GLYPH_2 122
+#define PUNITAMA_IDI_GLYPH_3 123
+#define PUNITAMA_IDI_GLYPH_4 124
+#define PUNITAMA_IDI_GLYPH_5 125
+#define PUNITAMA_GLYPH_COUNT 5
+
 #endif

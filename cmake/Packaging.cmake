@@ -58,7 +58,11 @@ else()
   install(FILES ${PUNITAMA_SOUND_FILES} DESTINATION ${PUNITAMA_DATA_DIR})
 
   find_program(PUNITAMA_GZIP NAMES gzip REQUIRED)
-  # The entry's Exec= and Path= and the manual's paths name the program and
+  # Two entries: punitama.desktop for the menu, with the emblem, and the
+  # hidden punitama-egg.desktop, without an icon, that the game's windows name
+  # as theirs (and whose StartupWMClass is their class), so that desktops
+  # which draw a matched entry's icon show the window's live egg instead.
+  # The entries' Exec= and Path= and the manual's paths name the program and
   # the cue folder under whatever prefix this install goes to (cpack installs
   # to /usr), so they are written at install time. gzip -n keeps the package
   # the same from build to build.
@@ -67,10 +71,12 @@ else()
     set(PUNITAMA_EXEC \"\${CMAKE_INSTALL_PREFIX}/${PUNITAMA_GAMES_DIR}/punitama\")
     set(PUNITAMA_SOUND_DIR \"\${CMAKE_INSTALL_PREFIX}/${PUNITAMA_DATA_DIR}\")
     set(PUNITAMA_DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${PUNITAMA_DOC_DIR}\")
-    configure_file(\"${PUNITAMA_DESKTOP_DIR}/punitama.desktop.in\"
-                   \"${CMAKE_BINARY_DIR}/desktop-entry/punitama.desktop\" @ONLY)
-    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
-         FILES \"${CMAKE_BINARY_DIR}/desktop-entry/punitama.desktop\")
+    foreach(entry punitama punitama-egg)
+      configure_file(\"${PUNITAMA_DESKTOP_DIR}/\${entry}.desktop.in\"
+                     \"${CMAKE_BINARY_DIR}/desktop-entry/\${entry}.desktop\" @ONLY)
+      file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+           FILES \"${CMAKE_BINARY_DIR}/desktop-entry/\${entry}.desktop\")
+    endforeach()
     configure_file(\"${PUNITAMA_DESKTOP_DIR}/punitama.6\" \"${CMAKE_BINARY_DIR}/man/punitama.6\" @ONLY)
     execute_process(COMMAND \"${PUNITAMA_GZIP}\" -9nf \"${CMAKE_BINARY_DIR}/man/punitama.6\" COMMAND_ERROR_IS_FATAL ANY)
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man6\" TYPE FILE

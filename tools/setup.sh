@@ -26,7 +26,10 @@ test_packages=(
   # art: GIF encoding and decoding, contact sheet
   libgif-dev imagemagick
   # desktop tests: X server, two window managers with their taskbars, input, screenshots
-  xvfb xauth openbox tint2 xfwm4 xfce4-panel xdotool x11-utils x11-apps dbus-x11 python3
+  xvfb xauth openbox tint2 xfwm4 xfce4-panel xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 python3
+  # KDE Plasma's own task manager, which draws a matched desktop entry's icon,
+  # and its launcher's way of starting an entry (kioclient5)
+  plasma-desktop kwin-x11 kde-cli-tools
   # audio tests: a null-sink sound server, recording and measuring
   pulseaudio pulseaudio-utils sox libsox-fmt-base
   # memory profiling of the sound layer

@@ -2,17 +2,39 @@
 // How the two windows look, as both platforms build them: places and sizes in
 // twips (15 to a pixel at 96 dpi), colours as 0xRRGGBB.
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 namespace punitama {
 
 inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr int kBaseDpi = 96;
+
+// Whole device pixels on a screen of `dpi` pixels to the inch, rounded to the
+// nearest (halves away from zero).
+constexpr int TwipsToPixelsAt(int twips, int dpi) {
+  const long long scaled = static_cast<long long>(twips) * dpi;
+  const long long half = kTwipsPerInch / 2;
+  return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch
+                                      : -((-scaled + half) / kTwipsPerInch));
+}
 
 // Whole pixels at 96 dpi, rounded to the nearest.
-constexpr int TwipsToPixels(int twips) {
-  return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
-                    : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+constexpr int TwipsToPixels(int twips) { return TwipsToPixelsAt(twips, kBaseDpi); }
+
+// A length given in 96-dpi pixels, on a screen of `dpi`.
+constexpr int ScalePixels(int pixels, int dpi) { return TwipsToPixelsAt(pixels * kTwipsPerPixel, dpi); }
+
+// Device pixels per picture pixel: the largest whole number whose picture
+// still fits the box the design gives it (1 up to 175 %, 2 at 200 %), so a
+// picture is never smoothed or drawn with uneven pixels.
+constexpr int PicturePixelScale(int dpi) { return dpi >= 2 * kBaseDpi ? dpi / kBaseDpi : 1; }
+
+// A font's character height in device pixels at `dpi`, from its point size.
+inline int PointsToPixels(double points, int dpi) {
+  return static_cast<int>(std::lround(points * dpi / 72.0));
 }
 
 struct TwipRect {

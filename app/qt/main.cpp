@@ -1,7 +1,6 @@
 // punitama: the egg on the taskbar. No command line, no settings.
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -29,8 +28,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto app = punitama::qt::MakeApplication(argc, argv);
-  // Desktops that match windows to .desktop entries by this name show its icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("punitama"));
   punitama::qt::QtPlatform platform;
   return punitama::RunGame(platform);
 }

@@ -78,6 +78,11 @@ HICON LoadEmblemIcon(HINSTANCE instance) { return LoadIcon32(instance, PUNITAMA_
 
 HICON LoadEggIcon(HINSTANCE instance, int k) { return LoadIcon32(instance, PUNITAMA_IDI_EGG_ICON_0 + k); }
 
+HICON LoadCommandGlyph(HINSTANCE instance, int command, int size) {
+  return static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(PUNITAMA_IDI_GLYPH_1 + command - 1), IMAGE_ICON, size, size, 0));
+}
+
 HBITMAP LoadEggPicture(HINSTANCE instance, int i) {
   HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(PUNITAMA_IDR_EGG_0 + i), kRawData);
   if (resource == nullptr) return nullptr;

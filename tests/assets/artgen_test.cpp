@@ -8,6 +8,7 @@
 
 #include "art_set.h"
 #include "gif.h"
+#include "ico.h"
 #include "xpm.h"
 
 namespace punitama::artgen {
@@ -146,6 +147,26 @@ TEST(PictureTable, RefusesMalformedTables) {
   }
 }
 
+TEST(IcoSizes, RefusesImagesThatAreNotSquareOrNotSmallestFirst) {
+  auto square = [](int width, int height) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width * height), 0);
+    return image;
+  };
+  const std::vector<std::vector<Image>> bad = {{},
+                                               {square(16, 20)},
+                                               {square(20, 20), square(16, 16)},
+                                               {square(16, 16), square(16, 16)},
+                                               {square(256, 256)}};
+  for (const std::vector<Image>& images : bad) {
+    EXPECT_THROW(EncodeIcoSizes(images, "g"), ArtError) << images.size() << " images";
+  }
+  // One 20-pixel image: rows padded to whole words, 60 colour and 4 mask bytes.
+  EXPECT_EQ(EncodeIcoSizes({square(20, 20)}, "g").size(), 6u + 16 + 40 + 20 * (60 + 4));
+}
+
 // A scratch copy of the committed art, removed again at the end.
 class CommittedArt : public ::testing::Test {
  protected:
@@ -165,7 +186,8 @@ class CommittedArt : public ::testing::Test {
 
 TEST_F(CommittedArt, CheckNamesEveryFileThatNoLongerMatchesItsSource) {
   const std::vector<ArtFile> files = BuildArt(source_ / "src");
-  ASSERT_EQ(files.size(), 31u);
+  // The 31 images of the picture set, then the five command glyphs.
+  ASSERT_EQ(files.size(), 36u);
   EXPECT_TRUE(CheckArt(files, dir_).empty());
 
   {
@@ -177,8 +199,9 @@ TEST_F(CommittedArt, CheckNamesEveryFileThatNoLongerMatchesItsSource) {
   }
   std::filesystem::remove(dir_ / "icons/egg_icon_3.ico");
   std::filesystem::resize_file(dir_ / "icons/emblem.ico", 3261);
+  std::filesystem::remove(dir_ / "icons/glyph_walk.ico");
   const std::vector<std::string> expected = {"icons/emblem.ico", "icons/egg_icon_3.ico",
-                                             "pictures/egg_07.gif"};
+                                             "icons/glyph_walk.ico", "pictures/egg_07.gif"};
   EXPECT_EQ(CheckArt(files, dir_), expected);
 
   WriteArt(files, dir_);

@@ -263,5 +263,63 @@ TEST(Emblem, IsTheIdleLargeEggWithARedPlusAndABlueBentStroke) {
   EXPECT_GT(farthest, 2.5) << "the stroke is straight";
 }
 
+// The command glyphs: one file each, holding the taskbar's five sizes of one
+// round badge (100 to 200 % in steps of 25), each size laid out like the
+// egg icons and drawn on its own.
+TEST(GlyphFiles, EachHoldsFiveRoundSizesWithoutInvertingPixels) {
+  const char* const stems[] = {"glyph_warm", "glyph_water", "glyph_walk", "glyph_sing", "glyph_stroke"};
+  const std::uint32_t sizes[] = {16, 20, 24, 28, 32};
+  std::set<std::vector<std::int64_t>> distinct;
+  for (const char* stem : stems) {
+    SCOPED_TRACE(stem);
+    const std::vector<std::uint8_t> b = ReadFile(IconPath(stem));
+    ASSERT_GE(b.size(), 6u + 5 * 16);
+    EXPECT_EQ(Le(b, 0, 2), 0u);
+    EXPECT_EQ(Le(b, 2, 2), 1u);
+    ASSERT_EQ(Le(b, 4, 2), 5u);
+    std::size_t expectedOffset = 6 + 5 * 16;
+    for (std::size_t e = 0; e < 5; ++e) {
+      const std::uint32_t n = sizes[e];
+      SCOPED_TRACE(n);
+      const std::size_t entry = 6 + 16 * e;
+      // Rows padded to whole 32-bit words.
+      const std::size_t colourRow = (n * 24 + 31) / 32 * 4;
+      const std::size_t maskRow = (n + 31) / 32 * 4;
+      const std::size_t bytes = 40 + n * (colourRow + maskRow);
+      EXPECT_EQ(b[entry], n);
+      EXPECT_EQ(b[entry + 1], n);
+      EXPECT_EQ(Le(b, entry + 6, 2), 24u);
+      EXPECT_EQ(Le(b, entry + 8, 4), bytes);
+      const std::size_t at = Le(b, entry + 12, 4);
+      EXPECT_EQ(at, expectedOffset);
+      expectedOffset += bytes;
+      ASSERT_LE(at + bytes, b.size());
+      EXPECT_EQ(Le(b, at + 4, 4), n);
+      EXPECT_EQ(Le(b, at + 8, 4), 2 * n);
+      EXPECT_EQ(Le(b, at + 14, 2), 24u);
+      std::vector<std::int64_t> pixels;
+      for (std::size_t row = 0; row < n; ++row) {
+        for (std::size_t x = 0; x < n; ++x) {
+          const std::size_t c = at + 40 + row * colourRow + x * 3;
+          const std::uint32_t rgb = (std::uint32_t{b[c + 2]} << 16) | (std::uint32_t{b[c + 1]} << 8) | b[c];
+          const bool masked = (b[at + 40 + n * colourRow + row * maskRow + x / 8] >> (7 - x % 8)) & 1;
+          EXPECT_TRUE(!masked || rgb == 0) << "inverting pixel at " << x << "," << n - 1 - row;
+          pixels.push_back(masked ? kClear : std::int64_t{rgb});
+        }
+      }
+      // Round: the corners clear, the middle and the edge midpoints opaque.
+      const auto px = [&](std::size_t x, std::size_t y) { return pixels[(n - 1 - y) * n + x]; };
+      EXPECT_EQ(px(0, 0), kClear);
+      EXPECT_EQ(px(n - 1, n - 1), kClear);
+      EXPECT_NE(px(n / 2, n / 2), kClear);
+      EXPECT_NE(px(0, n / 2), kClear);
+      EXPECT_NE(px(n / 2, 0), kClear);
+      distinct.insert(pixels);
+    }
+    EXPECT_EQ(expectedOffset, b.size());
+  }
+  EXPECT_EQ(distinct.size(), 25u) << "two glyphs or two sizes are the same image";
+}
+
 }  // namespace
 }  // namespace punitama::testing

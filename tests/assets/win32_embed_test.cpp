@@ -107,6 +107,30 @@ BOOL CALLBACK CollectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids) {
 }
 
 // The emblem has the lowest icon id, which makes it the program file's icon.
+// Each size the taskbar asks for comes out at that size, round: the corner
+// outside the badge clear, its middle opaque.
+TEST(Win32PictureSet, EveryCommandGlyphLoadsAtEachTaskbarSize) {
+  for (int command = 1; command <= PUNITAMA_GLYPH_COUNT; ++command) {
+    for (int size : {16, 20, 24, 28, 32}) {
+      SCOPED_TRACE("glyph " + std::to_string(command) + " at " + std::to_string(size));
+      HICON glyph = win32::LoadCommandGlyph(Self(), command, size);
+      ASSERT_NE(glyph, nullptr);
+      ICONINFO info{};
+      ASSERT_TRUE(GetIconInfo(glyph, &info));
+      ASSERT_NE(info.hbmColor, nullptr);
+      EXPECT_EQ(BitmapSize(info.hbmColor).cx, size);
+      EXPECT_EQ(BitmapSize(info.hbmColor).cy, size);
+      const std::vector<std::uint32_t> mask = Pixels(info.hbmMask, size);
+      const auto at = [&](int x, int y) { return mask[static_cast<std::size_t>(y * size + x)] & 0xFFFFFF; };
+      EXPECT_NE(at(0, 0), 0u);
+      EXPECT_EQ(at(size / 2, size / 2), 0u);
+      DeleteObject(info.hbmColor);
+      DeleteObject(info.hbmMask);
+      DestroyIcon(glyph);
+    }
+  }
+}
+
 TEST(Win32PictureSet, ResourcesHoldExactlyTheSetWithTheEmblemFirst) {
   std::set<int> icons, pictures;
   EnumResourceNamesW(Self(), MAKEINTRESOURCEW(14), CollectId,
@@ -115,6 +139,7 @@ TEST(Win32PictureSet, ResourcesHoldExactlyTheSetWithTheEmblemFirst) {
                      reinterpret_cast<LONG_PTR>(&pictures));  // RT_RCDATA
   std::set<int> expectedIcons{PUNITAMA_IDI_EMBLEM};
   for (int k = 0; k < 10; ++k) expectedIcons.insert(PUNITAMA_IDI_EGG_ICON_0 + k);
+  for (int c = 0; c < PUNITAMA_GLYPH_COUNT; ++c) expectedIcons.insert(PUNITAMA_IDI_GLYPH_1 + c);
   std::set<int> expectedPictures;
   for (int i = 0; i < 20; ++i) expectedPictures.insert(PUNITAMA_IDR_EGG_0 + i);
   EXPECT_EQ(icons, expectedIcons);

@@ -1,6 +1,7 @@
 """A private X desktop for one end-to-end test, from the test harness
-(openbox and tint2, or xfwm4 and xfce4-panel), the game started in it, and
-ways to read back what the taskbar sees."""
+(openbox and tint2, xfwm4 and xfce4-panel, or KDE Plasma), the game started
+in it, and the harness's X probe to drive it and read back what the taskbar
+sees."""
 
 import argparse
 import os
@@ -41,14 +42,18 @@ def wait_for(what, probe, timeout=5.0, interval=0.02):
 
 def arguments():
     parser = argparse.ArgumentParser()
-    for name in ("game", "source", "artifacts"):
+    for name in ("game", "x-probe", "trace-check", "source", "artifacts"):
         parser.add_argument("--" + name, required=True)
     # What only the Linux build's suites need.
-    for name in ("testbuild", "plan", "x-close"):
+    for name in ("testbuild", "plan", "build"):
         parser.add_argument("--" + name)
     # wine-openbox, wine-xfce: the Windows build through plain `wine` on those desktops.
-    parser.add_argument("--desktop", choices=("openbox", "xfce", "wine-openbox", "wine-xfce"), default="openbox")
-    return parser.parse_args()
+    parser.add_argument("--desktop", choices=("openbox", "xfce", "plasma", "wine-openbox", "wine-xfce"),
+                        default="openbox")
+    args = parser.parse_args()
+    # The harness's window managers take their first key from it too.
+    os.environ["HARNESS_X_PROBE"] = args.x_probe
+    return args
 
 
 def read_xpm(path):
@@ -68,13 +73,26 @@ def read_xpm(path):
 
 
 class Desktop:
-    """kind: the harness's desktop, "openbox" (with tint2) or "xfce"."""
+    """kind: the harness's desktop, "openbox" (with tint2), "xfce" or "plasma".
+    installed: the build installed into a folder of its own first, as a
+    package installs it, and its applications known to the desktop
+    (self.prefix, self.entry: the menu's entry)."""
 
-    def __init__(self, args, name, wm_alt_f4=True, kind="openbox"):
+    def __init__(self, args, name, wm_alt_f4=True, kind="openbox", installed=False):
         self.args = args
         self.name = name
         self.kind = kind
         self.procs = []
+        self.prefix = None
+        data_dir = None
+        if installed:
+            self.prefix = tempfile.mkdtemp(prefix="punitama-e2e-prefix-")
+            result = subprocess.run(["cmake", "--install", args.build, "--prefix", self.prefix], capture_output=True)
+            if result.returncode != 0:
+                self._remove_prefix()
+                raise Failure("cmake --install: " + result.stderr.decode(errors="replace"))
+            data_dir = os.path.join(self.prefix, "share")
+            self.entry = os.path.join(data_dir, "applications", "punitama.desktop")
         rc = None
         if not wm_alt_f4:
             # The stock configuration without its Alt+F4 binding: the key reaches the window.
@@ -88,9 +106,10 @@ class Desktop:
         else:
             self.config_dir = None
         try:
-            self.session = Session(kind, openbox_rc=rc)
+            self.session = Session(kind, openbox_rc=rc, data_dir=data_dir)
         except SessionError as error:
             self._remove_config()
+            self._remove_prefix()
             raise Failure(str(error))
         self.tmp = self.session.tmp
         self.env = dict(self.session.env)
@@ -100,6 +119,10 @@ class Desktop:
     def _remove_config(self):
         if self.config_dir:
             shutil.rmtree(self.config_dir, ignore_errors=True)
+
+    def _remove_prefix(self):
+        if self.prefix:
+            shutil.rmtree(self.prefix, ignore_errors=True)
 
     def spawn(self, command, **kwargs):
         proc = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -123,6 +146,7 @@ class Desktop:
                     pass
         self.session.close()
         self._remove_config()
+        self._remove_prefix()
 
     # --- the game ---
     def start_game(self, command):
@@ -135,86 +159,106 @@ class Desktop:
         self.procs.append(proc)
         return proc
 
+    def probe(self, *arguments, check_rc=True):
+        """What the X probe printed for one command (tests/harness/x-probe)."""
+        return self.run([self.args.x_probe] + [str(a) for a in arguments], check_rc=check_rc)
+
     def windows_of(self, proc, name=None):
-        command = ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]
+        """The game's windows on the screen (with that caption)."""
         if self.kind.startswith("wine-"):
             # The Windows program is not the `wine` process; Wine names its windows' class after it.
-            command[-2:] = ["--classname", os.path.basename(proc.args[1]).lower()]
-        windows = [int(w) for w in self.run(command, check_rc=False).split()]
-        return [w for w in windows if name is None or self.caption(w) == name]
+            windows = [int(w, 0) for w in self.probe("windows", "--class", os.path.basename(proc.args[1])).split()]
+            return [w for w in windows if name is None or self.caption(w) == name]
+        return [int(w, 0) for w in self.probe("windows", proc.pid, *([name] if name else [])).split()]
 
     def window_of(self, proc, name=None, timeout=10):
         return wait_for("a window of the game" + (" named " + name if name else ""),
                         lambda: (self.windows_of(proc, name) or [None])[0], timeout)
 
     def client_list(self):
-        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST"], check_rc=False)
-        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+        return [int(w, 0) for w in self.probe("clients").split()]
 
     def exists(self, window):
-        return subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True).returncode == 0
+        return subprocess.run([self.args.x_probe, "exists", str(window)], env=self.env).returncode == 0
 
     def caption(self, window):
-        out = self.run(["xprop", "-id", str(window), "_NET_WM_NAME"], check_rc=False)
-        match = re.search(r'= "(.*)"', out)
-        return match.group(1) if match else None
+        out = self.probe("caption", window, check_rc=False)
+        return out[:-1] if out.endswith("\n") else None
 
     def icon(self, window):
         """The 32x32 image of _NET_WM_ICON as rows of (r, g, b) or None."""
-        out = self.run(["xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON"], check_rc=False)
-        if "=" not in out:
+        rows = self.probe("icon", window, check_rc=False).split("\n")[:32]
+        if len(rows) < 32:
             return None
-        numbers = [int(v) for v in out.split("=", 1)[1].replace("\n", "").split(",") if v.strip()]
-        i = 0
-        while i + 2 <= len(numbers):
-            w, h = numbers[i], numbers[i + 1]
-            pixels = numbers[i + 2 : i + 2 + w * h]
-            i += 2 + w * h
-            if (w, h) == (32, 32) and len(pixels) == w * h:
-                return [[None if (p >> 24) == 0 else ((p >> 16) & 255, (p >> 8) & 255, p & 255)
-                         for p in pixels[y * w : (y + 1) * w]] for y in range(h)]
-        return None
+        return [[None if p == "-" else tuple(bytes.fromhex(p)) for p in row.split()] for row in rows]
 
     def geometry(self, window):
         """Client area (x, y, width, height) on the screen."""
-        out = self.run(["xwininfo", "-id", str(window)])
-        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
-        return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
-
-    def key(self, window, *keys):
-        self.run(["xdotool", "windowactivate", "--sync", str(window)])
-        self.run(["xdotool", "key", "--delay", "30"] + list(keys))
+        return tuple(int(v) for v in self.probe("geometry", window).split())
 
     def frame(self, window):
         """The whole window with the window manager's frame (x, y, width, height)."""
-        x, y, w, h = self.geometry(window)
-        out = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check_rc=False)
-        match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
-        left, right, top, bottom = (int(v) for v in match.groups()) if match else (0, 0, 0, 0)
-        return x - left, y - top, w + left + right, h + top + bottom
+        return tuple(int(v) for v in self.probe("frame", window).split())
+
+    def hints(self, window):
+        """What the window asks of the window manager: {"min": (w, h), "max": (w, h), "motif": (flags, functions, decorations)}."""
+        return {words[0]: tuple(int(v, 0) for v in words[1:])
+                for words in (line.split() for line in self.probe("hints", window).splitlines())}
+
+    def wm_state(self, window):
+        """_NET_WM_STATE: the names of its atoms."""
+        return self.probe("wm-state", window, check_rc=False).split()
+
+    def pid(self, window):
+        return int(self.probe("pid", window))
+
+    def state(self, window):
+        """WM_STATE: "Normal", "Iconic" or "Withdrawn"."""
+        return self.probe("state", window, check_rc=False).strip()
+
+    def key(self, window, *keys):
+        """Activates the window, then the keys ("z", "shift+2", "alt+F4") one by one."""
+        self.probe("keys", window, *keys)
+
+    def type_keys(self, *keys):
+        """The keys to whichever window has them, as a keyboard sends them."""
+        self.probe("keys", "-", *keys)
+
+    def activate(self, window, wait=True):
+        """As a click on its taskbar button: asks for it to be active, and waits until it is (wait)."""
+        self.probe("activate", *([] if wait else ["--ask"]), window)
+
+    def close_window(self, window, taskbar=False):
+        """WM_DELETE_WINDOW as a window manager sends it, or a taskbar's Close."""
+        self.probe("close", *(["--taskbar"] if taskbar else []), window)
 
     def panels(self):
         """Where the panels are: (x, y, width, height) of every dock window on the screen."""
         found = []
-        for window in self.client_list():
-            kind = self.run(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"], check_rc=False)
-            if "_NET_WM_WINDOW_TYPE_DOCK" in kind:
-                x, y, w, h = self.geometry(window)
-                if x + w > 0 and y + h > 0 and x < SCREEN_W and y < SCREEN_H:
-                    found.append((x, y, w, h))
+        for line in self.probe("docks").splitlines():
+            x, y, w, h = (int(v) for v in line.split())
+            if x + w > 0 and y + h > 0 and x < SCREEN_W and y < SCREEN_H:
+                found.append((x, y, w, h))
         return found
 
     def active_window(self):
-        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check_rc=False)
-        match = re.search(r"window id # (0x[0-9a-f]+)", out)
-        return int(match.group(1), 16) if match else None
+        out = self.probe("active", check_rc=False).strip()
+        return int(out, 0) if out else None
 
     def click(self, x, y):
-        self.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        self.probe("click", x, y)
 
     def park_pointer(self):
         """The pointer in the middle of the screen, where it raises no tool tip on the panel."""
-        self.run(["xdotool", "mousemove", str(SCREEN_W // 2), str(SCREEN_H // 2)])
+        self.probe("move", SCREEN_W // 2, SCREEN_H // 2)
+
+    def check_trace(self, trace, *options):
+        """The game's rules over the test build's whole trace, by the harness's
+        checker, with the window's icon read back after every swap."""
+        result = subprocess.run([self.args.trace_check, "game", trace.path, "--read-back"] + list(options),
+                                capture_output=True, text=True)
+        check(result.returncode == 0, "the trace breaks the game's rules (%s):\n%s"
+              % (result.stdout.strip(), result.stderr.strip()))
 
     def screenshot(self, filename=None):
         """The whole screen; kept in the artifacts under filename (one per desktop) if given."""
@@ -230,13 +274,25 @@ class Desktop:
         check(len(raw) == SCREEN_W * SCREEN_H * 3, "screenshot has an unexpected size")
         return Screen(raw)
 
+    def grab(self, area):
+        """A part (x, y, width, height) of the screen, quicker than a screenshot."""
+        x, y, w, h = area
+        raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8",
+                              "rgb:-"], env=self.env, capture_output=True, check=True).stdout
+        check(len(raw) == w * h * 3, "the grab of %r has an unexpected size" % (area,))
+        return Screen(raw, (x, y), w)
+
 
 class Screen:
-    def __init__(self, raw):
+    """The screen's pixels, or those of the part at origin with the given width."""
+
+    def __init__(self, raw, origin=(0, 0), width=SCREEN_W):
         self.raw = raw
+        self.origin = origin
+        self.width = width
 
     def pixel(self, x, y):
-        i = (y * SCREEN_W + x) * 3
+        i = ((y - self.origin[1]) * self.width + x - self.origin[0]) * 3
         return tuple(self.raw[i : i + 3])
 
     def changed(self, other, area=(0, 0, SCREEN_W, SCREEN_H)):
@@ -258,8 +314,19 @@ def exit_status(proc, timeout=5):
         raise Failure("the game did not end within %g s" % timeout)
 
 
+def ended_with_0(proc, how, timeout=5):
+    """Fails, naming how it was ended, unless the game ends with status 0."""
+    try:
+        status = exit_status(proc, timeout)
+    except Failure:
+        raise Failure(how + ": the game did not end")
+    check(status == 0, "%s: exit status %r" % (how, status))
+
+
 class Trace:
-    """The test build's trace file: '<ms> <event> [argument]' lines."""
+    """The test build's trace file: '<ms> <event> [argument]' lines, read
+    while the game runs to know when to act; the game's rules over a whole
+    trace are trace_check's (Desktop.check_trace)."""
 
     def __init__(self, path):
         self.path = path
@@ -286,6 +353,33 @@ class Icons:
         folder = os.path.join(source, "assets", "src")
         self.emblem = read_xpm(os.path.join(folder, "emblem.xpm"))
         self.frames = [read_xpm(os.path.join(folder, "egg_icon_%d.xpm" % k)) for k in range(10)]
+
+    def images(self):
+        return [("emblem", self.emblem)] + list(enumerate(self.frames))
+
+    def find(self, screen, area):
+        """Where (x, y) in area (x, y, width, height) the screen shows one of
+        the icons pixel for pixel (its transparent pixels aside), or None."""
+        ax, ay, aw, ah = area
+        for _, image in self.images():
+            opaque = [(x, y, c) for y, row in enumerate(image) for x, c in enumerate(row) if c is not None]
+            first_x, first_y, first_c = opaque[0]
+            for oy in range(ay, ay + ah - len(image) + 1):
+                for ox in range(ax, ax + aw - len(image[0]) + 1):
+                    if screen.pixel(ox + first_x, oy + first_y) == first_c and \
+                            all(screen.pixel(ox + x, oy + y) == c for x, y, c in opaque):
+                        return ox, oy
+        return None
+
+    def shown_at(self, screen, place):
+        """Which icon the screen shows with its top left corner at place:
+        'emblem', a frame index 0..9, or None."""
+        ox, oy = place
+        for key, image in self.images():
+            if all(c is None or screen.pixel(ox + x, oy + y) == c
+                   for y, row in enumerate(image) for x, c in enumerate(row)):
+                return key
+        return None
 
     def which(self, image):
         """'emblem', a frame index 0..9, or None."""

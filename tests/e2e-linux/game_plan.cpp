@@ -3,11 +3,17 @@
 // what the driver should answer and which creature that must hatch.
 //
 //   e2e_game_plan <seeds to try> <tick of the first request at most>
+//   e2e_game_plan colours <seeds to try>
+//   e2e_game_plan lapses <seeds to try>
 //
 // Requests with an odd number are answered with the best command for their
 // type, the others left to lapse. The random draws happen on idle ticks only,
-// so how fast the driver answers does not change the game.
+// so how fast the driver answers does not change the game. The colours plan
+// is the seed whose first four requests are the four kinds, after the fewest
+// idle ticks, for a driver that answers every request; the lapses plan the
+// seed that hatches soonest with no request answered at all.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,18 +34,21 @@ using punitama::testing::kBestCommand;
 struct Plan {
   std::uint64_t seed = 0;
   long ticks = 0;
+  long idleTicksToFourKinds = 0;
   long firstRequestTick = 0;
   std::vector<std::int16_t> types;
   std::int16_t score = 0;
 };
 
-Plan Simulate(std::uint64_t seed) {
+Plan Simulate(std::uint64_t seed, bool answerOdd = true) {
   Plan plan;
   plan.seed = seed;
   punitama::RandomGenerator random(seed);
   PetState pet;
   punitama::StartPet(pet);
+  long idle = 0;
   for (long tick = 1; tick < 100000; ++tick) {
+    if (pet.RequestType == 0) ++idle;
     const TickEvent event = punitama::TickEgg(pet, random);
     if (event == TickEvent::HatchDue) {
       plan.ticks = tick;
@@ -49,7 +58,8 @@ Plan Simulate(std::uint64_t seed) {
     if (event != TickEvent::RequestRaised) continue;
     plan.types.push_back(pet.RequestType);
     if (plan.types.size() == 1) plan.firstRequestTick = tick;
-    if (plan.types.size() % 2 == 1) {
+    if (plan.types.size() == 4) plan.idleTicksToFourKinds = idle;
+    if (answerOdd && plan.types.size() % 2 == 1) {
       // Answered a few ticks later; the request's own ticks draw nothing.
       tick += 4;
       pet.CommandIndex = kBestCommand[pet.RequestType];
@@ -62,9 +72,50 @@ Plan Simulate(std::uint64_t seed) {
 
 }  // namespace
 
+void PrintAnswers(const Plan& plan) {
+  std::printf("\nanswers");
+  for (const std::int16_t type : plan.types) std::printf(" %d", kBestCommand[type]);
+}
+
+int PlanColours(std::uint64_t seeds) {
+  Plan best;
+  best.idleTicksToFourKinds = 1L << 30;
+  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    Plan plan = Simulate(seed);
+    if (plan.types.size() < 4) continue;
+    plan.types.resize(4);
+    std::vector<std::int16_t> kinds = plan.types;
+    std::sort(kinds.begin(), kinds.end());
+    if (kinds != std::vector<std::int16_t>{1, 2, 3, 4}) continue;
+    if (plan.idleTicksToFourKinds < best.idleTicksToFourKinds) best = plan;
+  }
+  std::printf("seed %llu\nidle %ld\ntypes", static_cast<unsigned long long>(best.seed),
+              best.idleTicksToFourKinds);
+  for (const std::int16_t type : best.types) std::printf(" %d", type);
+  PrintAnswers(best);
+  std::printf("\n");
+  return 0;
+}
+
+int PlanLapses(std::uint64_t seeds) {
+  Plan best;
+  best.ticks = 1L << 30;
+  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    const Plan plan = Simulate(seed, false);
+    if (plan.ticks < best.ticks) best = plan;
+  }
+  std::printf("seed %llu\nticks %ld\n", static_cast<unsigned long long>(best.seed), best.ticks);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "colours") return PlanColours(std::strtoull(argv[2], nullptr, 10));
+  if (argc == 3 && std::string(argv[1]) == "lapses") return PlanLapses(std::strtoull(argv[2], nullptr, 10));
   if (argc != 3) {
-    std::fputs("usage: e2e_game_plan <seeds to try> <tick of the first request at most>\n", stderr);
+    std::fputs(
+        "usage: e2e_game_plan <seeds to try> <tick of the first request at most>\n"
+        "       e2e_game_plan colours <seeds to try>\n",
+        stderr);
     return 2;
   }
   const auto seeds = std::strtoull(argv[1], nullptr, 10);
@@ -79,8 +130,7 @@ int main(int argc, char** argv) {
   std::printf("seed %llu\nticks %ld\nfirst %ld\ntypes", static_cast<unsigned long long>(best.seed),
               best.ticks, best.firstRequestTick);
   for (const std::int16_t type : best.types) std::printf(" %d", type);
-  std::printf("\nanswers");
-  for (const std::int16_t type : best.types) std::printf(" %d", kBestCommand[type]);
+  PrintAnswers(best);
   std::printf("\nscore %d\noutcome %d\nname %s\npoints %d\n", best.score, outcome.Index,
               punitama::ToUtf8(outcome.CreatureName).c_str(), outcome.Points);
   return 0;

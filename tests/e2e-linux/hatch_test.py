@@ -3,12 +3,11 @@ the taskbar button going, the birth window with the creature the score
 earned, and every way of closing it ending the program with status 0."""
 
 import os
-import re
 import signal
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, Failure, Trace, check, exit_status, main, read_xpm, wait_for
+from desktop import SCREEN_H, SCREEN_W, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
 
 TICK_MS = "25"
 RED, WHITE = (255, 0, 0), (255, 255, 255)
@@ -49,7 +48,7 @@ def the_box(desktop, game):
     return box
 
 
-def check_birth_window(desktop, plan, trace, game):
+def check_birth_window(desktop, plan, game):
     birth = desktop.window_of(game, "誕生！", timeout=5)
     x, y, w, h = desktop.geometry(birth)
     check((w, h) == (325, 101), "client area %dx%d, expected 325x101" % (w, h))
@@ -61,18 +60,13 @@ def check_birth_window(desktop, plan, trace, game):
     # Fixed single border with the close box only: the window asks for no
     # resizing, minimising or maximising (openbox still draws its own buttons
     # by design; desktops that honour the Motif hints drop them).
-    hints = desktop.run(["xprop", "-id", str(birth), "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"], check_rc=False)
-    check("minimum size: 325 by 101" in hints and "maximum size: 325 by 101" in hints,
-          "birth window is resizable: %s" % hints)
-    motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)", hints)
-    check(motif is not None, "birth window has no Motif hints: %s" % hints)
-    flags, functions, decorations = (int(v, 16) for v in motif.groups())
+    hints = desktop.hints(birth)
+    check(hints.get("min") == (325, 101) and hints.get("max") == (325, 101), "birth window is resizable: %s" % hints)
+    check("motif" in hints, "birth window has no Motif hints: %s" % hints)
+    flags, functions, decorations = hints["motif"]
     check(flags & 1 and not functions & (0x01 | 0x02 | 0x08 | 0x10), "functions 0x%x allow more than move and close" % functions)
     check(flags & 2 and not decorations & (0x01 | 0x04 | 0x20 | 0x40), "decorations 0x%x ask for more" % decorations)
     index = int(plan["outcome"])
-    check(trace.events("label2")[-1][1] == plan["name"], "name %r, expected %r" % (trace.events("label2"), plan["name"]))
-    check(trace.events("tooltip")[-1][1] == "得点：%s点" % plan["points"], "tool tip %r" % trace.events("tooltip"))
-    check(trace.events("picture")[-1][1] == str(index), "picture %r" % trace.events("picture"))
 
     time.sleep(0.3)
     screen = desktop.screenshot("linux-birth-window.png")
@@ -101,24 +95,79 @@ def test_whole_game_closed_with_the_close_box(desktop):
     ticks = len(trace.events("tick"))
     wait_for("ticks while the box is open", lambda: len(trace.events("tick")) >= ticks + 5, timeout=2)
     check(window in desktop.client_list(), "the taskbar button went before the box was answered")
-    desktop.key(box, "Return")
+    # The player was playing: the box takes the keys by itself.
+    try:
+        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
+    except Failure:
+        raise Failure("the box did not take the keys from the active game (active %r)" % desktop.active_window())
+    desktop.type_keys("Return")
     wait_for("the box to close", lambda: trace.events("box-closed"), timeout=3)
     wait_for("the taskbar button to go", lambda: window not in desktop.client_list(), timeout=3)
     check(not desktop.exists(window), "mainForm still exists")
-    check(len(trace.events("box-open")) == 1, "%d hatch boxes" % len(trace.events("box-open")))
-    cues = [c for _, c in trace.cues()]
-    check(cues[-1] == "ptsound2.wav" and cues.count("ptsound2.wav") == 1, "hatch cue: %r" % cues[-3:])
-    birth = check_birth_window(desktop, plan, trace, game)
+    birth = check_birth_window(desktop, plan, game)
     check(birth in desktop.client_list(), "the birth window has no taskbar button")
-    ticks = len(trace.events("tick"))
     desktop.key(birth, "Escape", "z", "x")
     time.sleep(0.3)
     check(game.poll() is None, "a key in the birth window ended the game")
-    check(len(trace.events("tick")) == ticks, "ticks after the hatch")
     # The close box sits at the right end of the title bar.
     bx, by, bw, _ = desktop.geometry(birth)
-    desktop.run(["xdotool", "mousemove", str(bx + bw - 8), str(by - 10), "click", "1"])
+    desktop.click(bx + bw - 8, by - 10)
     check(exit_status(game) == 0, "close box: exit status %r" % game.returncode)
+    # One box, the hatch's cue once and last, the creature the planned score
+    # earns with its name and points, no tick after the hatch.
+    desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])
+
+
+def test_box_waits_while_another_program_has_the_keys(desktop):
+    """The hatch comes while the player types elsewhere: the box shows on top
+    asking for attention, the keys stay where they were, and the player's
+    click on the game's button, or on the box, gives them to the box."""
+    desktop.spawn(["xmessage", "-geometry", "+600+300", "typing here"])
+    typing = wait_for("the other window", lambda: int((desktop.probe(
+        "windows", "--class", "Xmessage", check_rc=False).split() or ["0"])[0], 0), timeout=5)
+    desktop.activate(typing)
+    wait_for("the other window active", lambda: desktop.active_window() == typing, timeout=3)
+    # No request answered: no key of ours goes to the game before the box.
+    plan = dict(line.split(" ", 1) for line in subprocess.run(
+        [desktop.args.plan, "lapses", "100000"], capture_output=True, text=True, check=True).stdout.splitlines())
+    trace = Trace(os.path.join(desktop.tmp, "trace"))
+    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", TICK_MS,
+                               "--trace", trace.path])
+    window = desktop.window_of(game)
+    desktop.activate(typing)
+    wait_for("the hatch box", lambda: trace.events("box-open"), timeout=60)
+    box = the_box(desktop, game)
+    time.sleep(0.5)
+    check(desktop.active_window() == typing, "the box took the keys from the other program (active %r, box %r)"
+          % (desktop.active_window(), box))
+    wait_for("the box to ask for attention", lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in desktop.wm_state(box),
+             timeout=3)
+    check("_NET_WM_STATE_ABOVE" in desktop.wm_state(box), "the box is not on top: %r" % desktop.wm_state(box))
+    # An Enter meant for the other program leaves the box open.
+    desktop.type_keys("Return")
+    time.sleep(0.3)
+    check(not trace.events("box-closed"), "an Enter typed in the other program closed the box")
+    # The game's button, clicked, asks the window manager to activate mainForm, as here.
+    desktop.activate(window, wait=False)
+    try:
+        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
+    except Failure:
+        raise Failure("a click on the game's button left the keys with %r, not the box %r"
+                      % (desktop.active_window(), box))
+    # Back to the other program; a click on the box's text gives it the keys too.
+    desktop.activate(typing)
+    wait_for("the other window active again", lambda: desktop.active_window() == typing, timeout=3)
+    x, y, w, h = desktop.geometry(box)
+    desktop.click(x + w // 2, y + 12)
+    try:
+        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
+    except Failure:
+        raise Failure("a click on the box left the keys with %r" % desktop.active_window())
+    desktop.type_keys("Return")
+    wait_for("the box to close on Enter", lambda: trace.events("box-closed"), timeout=3)
+    desktop.window_of(game, "誕生！", timeout=5)
+    game.send_signal(signal.SIGTERM)
+    check(exit_status(game) == 0, "SIGTERM: exit status %r" % game.returncode)
 
 
 def test_whole_game_other_ways_to_close(desktop):
@@ -134,12 +183,10 @@ def test_whole_game_other_ways_to_close(desktop):
         birth = desktop.window_of(game, "誕生！", timeout=5)
         time.sleep(0.2)
         action(birth, game)
-        try:
-            exit_status(game)
-        except Failure:
-            raise Failure(how + ": the game did not end")
-        check(game.returncode == 0, "%s: exit status %r" % (how, game.returncode))
+        ended_with_0(game, how)
+        desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])
 
 
 if __name__ == "__main__":
-    main([test_whole_game_closed_with_the_close_box, test_whole_game_other_ways_to_close], "hatch")
+    main([test_whole_game_closed_with_the_close_box, test_box_waits_while_another_program_has_the_keys,
+          test_whole_game_other_ways_to_close], "hatch")

@@ -98,7 +98,7 @@ def test_nothing_of_the_game_outside_the_panel(desktop):
 def test_clicks_on_its_button_leave_it_the_keys(desktop):
     before, game, window, after = start_and_shoot(desktop)
     check(desktop.active_window() == window, "the game does not start as the active window")
-    desktop.run(["xdotool", "key", "z"])
+    desktop.type_keys("z")
     wait_for("the first command's caption", lambda: desktop.caption(window) == CAPTIONS[1], timeout=3)
     panels = desktop.panels()
 
@@ -118,24 +118,23 @@ def test_clicks_on_its_button_leave_it_the_keys(desktop):
         except Failure:
             raise Failure("%s: the active window is %r, not the game %r (button at %d,%d)"
                           % (what, desktop.active_window(), window, x, y))
-        desktop.run(["xdotool", "key", "z"])
+        desktop.type_keys("z")
         index = (index + 1) % 6
         try:
             wait_for("the caption", lambda: desktop.caption(window) == CAPTIONS[index], timeout=3)
         except Failure:
             raise Failure("%s: a Z left the caption %r, expected %r" % (what, desktop.caption(window), CAPTIONS[index]))
-        state = desktop.run(["xprop", "-id", str(window), "WM_STATE"], check_rc=False)
-        check("Iconic" not in state, "%s: the window is still iconified: %s" % (what, state))
+        state = desktop.state(window)
+        check(state != "Iconic", "%s: the window is still iconified: %s" % (what, state))
 
     # Another window may take the keys; a click on the button gives them
     # back (which also shows that the clicks below land on the button).
     other = subprocess.Popen(["xmessage", "-geometry", "+300+300", "another window"], env=desktop.env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     desktop.procs.append(other)
-    message = wait_for("the other window", lambda: int((desktop.run(
-        ["xdotool", "search", "--onlyvisible", "--class", "Xmessage"], check_rc=False).split() or ["0"])[0]),
-        timeout=5)
-    desktop.run(["xdotool", "windowactivate", "--sync", str(message)])
+    message = wait_for("the other window", lambda: int((desktop.probe(
+        "windows", "--class", "Xmessage").split() or ["0"])[0], 0), timeout=5)
+    desktop.activate(message)
     wait_for("the other window active", lambda: desktop.active_window() == message, timeout=3)
     desktop.click(x, y)
     z_still_selects("a click on the button after another window took the keys")

@@ -6,7 +6,7 @@ import signal
 import subprocess
 import time
 
-from desktop import TITLE, Failure, Icons, Trace, check, exit_status, main, wait_for
+from desktop import TITLE, Failure, Icons, Trace, check, ended_with_0, exit_status, main, wait_for
 
 CAPTIONS = [TITLE, "：あたためる", "：みずをかける", "：さんぽする", "：うたう", "：なでる"]
 
@@ -101,8 +101,7 @@ def test_request_colour_on_the_tick_after_it_was_raised(desktop):
     game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", "500",
                                "--trace", trace.path])
     window = desktop.window_of(game)
-    raised = wait_for("the first request", lambda: trace.cues(), timeout=6)
-    check(raised[0][1] == "ptsound1.wav", "first cue is %r" % raised[0][1])
+    wait_for("the first request", lambda: trace.cues(), timeout=6)
     # The raising tick still shows an idle frame...
     idle = icons.which(desktop.icon(window))
     check(idle in (0, 1), "icon on the tick that raised the request: %r" % idle)
@@ -114,6 +113,7 @@ def test_request_colour_on_the_tick_after_it_was_raised(desktop):
              lambda: icons.which(desktop.icon(window)) == expected, timeout=0.4)
     desktop.key(window, "Escape")
     check(exit_status(game) == 0, "Esc: exit status %r" % game.returncode)
+    desktop.check_trace(trace)
 
 
 def end_each_way(desktop, ways):
@@ -122,19 +122,15 @@ def end_each_way(desktop, ways):
         game = desktop.start_game([desktop.args.game])
         window = desktop.window_of(game)
         action(window, game)
-        try:
-            exit_status(game)
-        except Failure:
-            raise Failure(how + ": the game did not end")
-        check(game.returncode == 0, "%s: exit status %r" % (how, game.returncode))
+        ended_with_0(game, how)
 
 
 def test_ways_out_end_with_status_0(desktop):
     end_each_way(desktop, [
         ("Alt+F4", lambda w, g: desktop.key(w, "alt+F4")),
         ("Esc with a command selected", lambda w, g: desktop.key(w, "z", "Escape")),
-        ("Close from the taskbar button", lambda w, g: desktop.run([desktop.args.x_close, str(w)])),
-        ("WM_DELETE_WINDOW", lambda w, g: desktop.run([desktop.args.x_close, "--wm-delete", str(w)])),
+        ("Close from the taskbar button", lambda w, g: desktop.close_window(w, taskbar=True)),
+        ("WM_DELETE_WINDOW", lambda w, g: desktop.close_window(w)),
         ("SIGTERM", lambda w, g: g.send_signal(signal.SIGTERM)),
     ])
 

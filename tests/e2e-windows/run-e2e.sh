@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs one probe scenario in Wine's shell desktop on a session of the harness.
-#   run-e2e.sh SCENARIO PROBE TESTBUILD GAME ARTIFACTS     (PUNITAMA_WINEPREFIX: the build tree's prefix)
+# Runs one probe scenario in Wine's shell desktop on a session of the harness,
+# then the harness's checker over the trace of every game the probe played.
+#   run-e2e.sh SCENARIO PROBE TESTBUILD GAME ARTIFACTS TRACE_CHECK
+#   (PUNITAMA_WINEPREFIX: the build tree's prefix)
 set -euo pipefail
-scenario=$1 probe=$2 testbuild=$3 game=$4 artifacts=$5
+scenario=$1 probe=$2 testbuild=$3 game=$4 artifacts=$5 trace_check=$6
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../harness/session.sh"
 mkdir -p "$artifacts"
@@ -61,6 +63,22 @@ else
 fi
 grep -q '^result ' "$report" 2>/dev/null || echo "FAIL: the probe's report has no result line: it did not finish within 240 s"
 status=0
+# The game's rules, and what the window read back after each change: each
+# whole game of the hatch scenario to the birth window.
+traces=("$work"/trace*.txt)
+options=(--read-back)
+[ "$scenario" = hatch ] && options+=(--hatch)
+[ -f "${traces[0]}" ] || { echo "FAIL: the probe's games left no trace"; status=1; }
+for trace in "${traces[@]}"; do
+  [ -f "$trace" ] || continue
+  if "$trace_check" game "$trace" "${options[@]}" >"$work/check.txt" 2>&1; then
+    echo "ok the trace $(basename "$trace") keeps the game's rules: $(cat "$work/check.txt")"
+  else
+    echo "FAIL the trace $(basename "$trace") breaks the game's rules:"
+    cat "$work/check.txt"
+    status=1
+  fi
+done
 if [ "$scenario" = keys ]; then
   if [ "$outside" = 0 ]; then
     echo "ok nothing of the game shows above Wine's taskbar: the screen is the same as without it"

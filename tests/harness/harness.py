@@ -25,8 +25,10 @@ class SessionError(Exception):
 
 
 class Session:
-    def __init__(self, kind="openbox", sound="none", openbox_rc=None, screen=None):
+    def __init__(self, kind="openbox", sound="none", openbox_rc=None, screen=None, data_dir=None):
         command = [WITH_DESKTOP, kind, "--sound", sound]
+        if data_dir:
+            command += ["--data-dir", data_dir]
         if openbox_rc:
             command += ["--openbox-rc", openbox_rc]
         if screen:

@@ -8,6 +8,10 @@
 #   harness_x [WxH]              Xvfb on a free display; exports DISPLAY
 #   harness_wm openbox [RC]      openbox (with rc.xml RC) and tint2
 #   harness_wm xfce              a session bus, xfwm4 and xfce4-panel
+#   harness_wm plasma            a session bus, KWin and Plasma's shell with its panel
+#                                (software rendering); the applications of
+#                                $XDG_DATA_DIRS as they were then
+#                                (all need HARNESS_X_PROBE: the harness's x-probe)
 #   harness_sound [sink|no-sink|none]
 #                                PulseAudio with the null sink $harness_sink (sink),
 #                                with no sink at all (no-sink), or no server (none)
@@ -156,8 +160,18 @@ harness_panel_ready() {
   [ -n "$area" ] && [ "$area" != "$harness_screen" ]
 }
 
+# The first synthetic key switches the server to the probe's keyboard, and
+# openbox drops and regrabs its key bindings on that change, so a key pressed
+# just then passes it by. The window manager makes that switch before any test
+# does, with the harness's X probe (tests/harness/x-probe), which the caller
+# names in HARNESS_X_PROBE.
+harness_first_key() {
+  [ -x "${HARNESS_X_PROBE:-}" ] || { harness_fail "HARNESS_X_PROBE does not name the harness's x-probe"; return 1; }
+  "$HARNESS_X_PROBE" keys - Shift_L
+}
+
 harness_wm() {
-  local kind=$1 rc=${2:-} pid
+  local kind=$1 rc=${2:-} pid dock=30
   [ -n "${DISPLAY:-}" ] || harness_x || return 1
   case $kind in
     openbox)
@@ -166,32 +180,50 @@ harness_wm() {
       harness_server openbox --sm-disable "${config[@]}"
       # A busy two-core machine can take several seconds to bring it up.
       harness_until 30 harness_wm_ready || { harness_fail "openbox did not announce itself within 30 s"; return 1; }
-      # The first synthetic key switches the server to xdotool's keyboard, and
-      # openbox drops and regrabs its key bindings on that change, so a key
-      # pressed just then passes it by. Make that switch before any test does.
-      xdotool key shift
+      harness_first_key || return 1
       harness_server tint2
       ;;
     xfce)
-      local fifo=$harness_tmp/busfd address
-      mkfifo "$fifo"
-      setpriv --pdeathsig KILL -- dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" \
-        >/dev/null 2>&1 &
-      harness_pids+=($!)
-      read -r -t 30 address <"$fifo" || { harness_fail "the session bus did not start within 30 s"; return 1; }
-      export DBUS_SESSION_BUS_ADDRESS=$address
+      harness_bus || return 1
       # The panel's first start asks whether to use the default layout: answer it.
       mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
       cp /etc/xdg/xfce4/panel/default.xml "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
       harness_server xfwm4 --compositor=off --sm-client-disable
       harness_until 30 harness_wm_ready || { harness_fail "xfwm4 did not announce itself within 30 s"; return 1; }
-      xdotool key shift
+      harness_first_key || return 1
       harness_server xfce4-panel --disable-wm-check
       ;;
+    plasma)
+      harness_bus || return 1
+      # Xvfb has no GPU: KWin without compositing, Qt Quick drawn in software.
+      export KWIN_COMPOSE=N LIBGL_ALWAYS_SOFTWARE=1 QT_QUICK_BACKEND=software
+      export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+      harness_server kwin_x11
+      harness_until 60 harness_wm_ready || { harness_fail "kwin_x11 did not announce itself within 60 s"; return 1; }
+      harness_first_key || return 1
+      # Its helpers (kded5, kglobalaccel5, kactivitymanagerd, KIO workers)
+      # start from the bus or from the shell with the session's home, and go
+      # with it.
+      harness_server plasmashell --no-respawn
+      # About 10 s on an idle machine, several times that on a busy one.
+      dock=90
+      ;;
     none) return 0 ;;
-    *) harness_fail "no such window manager: $kind (openbox, xfce, none)"; return 1 ;;
+    *) harness_fail "no such window manager: $kind (openbox, xfce, plasma, none)"; return 1 ;;
   esac
-  harness_until 30 harness_panel_ready || { harness_fail "the $kind panel did not dock within 30 s"; return 1; }
+  harness_until "$dock" harness_panel_ready ||
+    { harness_fail "the $kind panel did not dock within $dock s"; return 1; }
+}
+
+# A session bus of the session's own.
+harness_bus() {
+  local fifo=$harness_tmp/busfd address
+  mkfifo "$fifo"
+  setpriv --pdeathsig KILL -- dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" \
+    >/dev/null 2>&1 &
+  harness_pids+=($!)
+  read -r -t 30 address <"$fifo" || { harness_fail "the session bus did not start within 30 s"; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$address
 }
 
 harness_sound() {

@@ -37,6 +37,7 @@ pactl info >/dev/null 2>&1 && echo "server=yes" || echo "server=no"
 INSIDE
 for row in "openbox|sink|wm=Openbox|sinks=heard |server=yes" \
            "xfce|none|wm=Xfwm4|sinks=|server=no" \
+           "plasma|none|wm=KWin|sinks=|server=no" \
            "bare|no-sink|wm=none|sinks=|server=yes"; do
   IFS='|' read -r kind sound want_wm want_sinks want_server <<<"$row"
   rm -f "$work/tmp"

@@ -3,13 +3,18 @@
 // rules, event by event; reports what it counted.
 //
 //   trace_check game TRACE [--hatch] [--never-hatch] [--ticks N] [--min-ticks N] [--min-keys N]
+//                    [--outcome N] [--read-back]
 //       start-up in its order, with the title and the emblem, off-screen;
 //       every tick shows the frame the egg's state calls for, and the window
 //       shows what was set; every key does exactly what its code asks (cue,
 //       then caption); requests rise only when none runs and end by an enter
 //       or after their lifetime; the score replayed from the trace is the
 //       score at the hatch, whose steps come once, in order, with the
-//       creature that score calls for; nothing after the end
+//       creature that score calls for (with --outcome, creature N, as a
+//       driver that played a planned game expects); nothing after the end;
+//       with --read-back, what the window shows read back after every
+//       operation that changes it (caption, icon, the birth window's labels
+//       and tool tip), as a test build on a real desktop writes it
 //   trace_check live TRACE PROBE_LOG
 //       every caption the probe read off the window is one of the six, in the
 //       order the trace set them, and the last one is the trace's last
@@ -93,6 +98,8 @@ struct GameLimits {
   long ticks = 0;
   long minTicks = 0;
   long minKeys = 0;
+  int outcome = -1;
+  bool readBack = false;
 };
 
 std::vector<std::string> Words(const std::string& text) {
@@ -109,6 +116,8 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
   // themselves, with the request types the trace reports instead of dice.
   PetState pet;
   bool iconDue = false, unloaded = false, ended = false, hatchDue = false, shown = false;
+  // What the window must still read back of the operation before.
+  std::vector<std::string> readDue;
   long raisedAt = 0;
   std::string lastCaption = Caption(0), lastIcon = "emblem";
   std::string label2, label3, tooltip, previous;
@@ -123,6 +132,7 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       const std::vector<std::string> words = Words(l.rest);
       const std::string what = words.empty() ? "" : words[0];
       const std::string value = l.rest.size() > what.size() ? l.rest.substr(what.size() + 1) : "";
+      readDue.erase(std::remove(readDue.begin(), readDue.end(), what), readDue.end());
       if (what == "caption") {
         if (value != lastCaption)
           Error(i, "the window's caption is '" + value + "', not '" + lastCaption + "'");
@@ -146,6 +156,14 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
     // The line before, but for what the window read back.
     const std::string lastOp = previous;
     previous = l.what;
+    for (const std::string& what : readDue) Error(i, "no " + what + " read back after '" + lastOp + "'");
+    readDue.clear();
+    if (limits.readBack) {
+      if (l.what == "create") readDue = {"caption", "icon"};
+      if (l.what == "caption" || l.what == "icon" || l.what == "label2" || l.what == "label3" ||
+          l.what == "tooltip")
+        readDue = {l.what};
+    }
     if (ended && l.what != "exit") Error(i, "after the end: " + full);
     if (!expected.empty()) {
       // A start-up step names its operation; its number may vary.
@@ -223,6 +241,9 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
     } else if (l.what == "box-closed") {
       const punitama::HatchOutcome& outcome = punitama::ChooseHatchOutcome(pet.CareScore);
       const auto points = punitama::CheckedAdd(punitama::CheckedMul(5, outcome.Index), 5);
+      if (limits.outcome >= 0 && outcome.Index != limits.outcome)
+        Error(i, "the score " + std::to_string(pet.CareScore) + " hatches creature " +
+                     std::to_string(outcome.Index) + ", not the planned " + std::to_string(limits.outcome));
       expected = {"cue ptsound2.wav",
                   "unload",
                   "birth-load",
@@ -249,6 +270,7 @@ int Game(const std::vector<Line>& trace, const GameLimits& limits) {
       Error(i, "unexpected: " + full);
     }
   }
+  for (const std::string& what : readDue) Error(trace.size(), "no " + what + " read back at the end");
   if (!shown) Error(trace.size(), "mainForm was never shown");
   if (!expected.empty()) Error(trace.size(), "the trace stops before '" + expected.front() + "'");
   if (limits.ticks > 0 && ticks != limits.ticks) Error(trace.size(), "ticks: " + std::to_string(ticks));
@@ -505,6 +527,10 @@ int main(int argc, char** argv) {
         limits.minTicks = std::atol(argv[++i]);
       } else if (arg == "--min-keys" && valued) {
         limits.minKeys = std::atol(argv[++i]);
+      } else if (arg == "--read-back") {
+        limits.readBack = true;
+      } else if (arg == "--outcome" && valued) {
+        limits.outcome = std::atoi(argv[++i]);
       } else {
         return Usage(arg);
       }

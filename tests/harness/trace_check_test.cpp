@@ -102,6 +102,11 @@ TEST(TraceCheck, WholeGamesOnTheDummyDesktopPass) {
     ASSERT_GT(lines.size(), 100U);
     EXPECT_EQ(Check(path, "--hatch"), 0) << "seed " << seed;
     EXPECT_NE(Check(path, ""), 0) << "a hatch where none was allowed";
+    // A driver's plan names the creature: only that one passes.
+    const std::string& picture = lines[Find(lines, " picture ")];
+    const int creature = std::atoi(picture.substr(picture.rfind(' ') + 1).c_str());
+    EXPECT_EQ(Check(path, "--hatch --outcome " + std::to_string(creature)), 0) << "seed " << seed;
+    EXPECT_NE(Check(path, "--hatch --outcome " + std::to_string((creature + 1) % 20)), 0) << "seed " << seed;
   }
 }
 
@@ -147,14 +152,22 @@ TEST(TraceCheck, EachFaultInARealTraceFails) {
       {"a tick after the unload",
        [](auto& l) { l.insert(l.begin() + static_cast<long>(Find(l, " birth-shown")) + 1, "0 tick 99999"); }},
       {"something after the end", [](auto& l) { l.push_back("0 key 90"); }},
+      {"a swap of the icon not read back",
+       [](auto& l) { l.erase(l.begin() + static_cast<long>(Find(l, "read icon egg1"))); }},
+      {"the icon at creation not read back",
+       [](auto& l) { l.erase(l.begin() + static_cast<long>(Find(l, "read icon emblem"))); }},
+      {"a caption not read back",
+       [](auto& l) { l.erase(l.begin() + static_cast<long>(Find(l, "read caption ："))); }},
+      {"the tool tip not read back",
+       [](auto& l) { l.erase(l.begin() + static_cast<long>(Find(l, "read tooltip"))); }},
   };
-  ASSERT_EQ(Check(path, "--hatch"), 0);
+  ASSERT_EQ(Check(path, "--hatch --read-back"), 0);
   for (const Fault& fault : faults) {
     std::vector<std::string> lines = good;
     fault.make(lines);
     const std::string faulty = ::testing::TempDir() + "fault.trace";
     WriteLines(faulty, lines);
-    EXPECT_NE(Check(faulty, "--hatch"), 0) << fault.what;
+    EXPECT_NE(Check(faulty, "--hatch --read-back"), 0) << fault.what;
   }
 }
 

@@ -14,6 +14,7 @@ fail() { echo "FAIL: $*"; status=1; }
 
 hicolor=./usr/share/icons/hicolor
 expected="./usr/games/punitama
+./usr/share/applications/punitama-egg.desktop
 ./usr/share/applications/punitama.desktop
 ./usr/share/doc/punitama/changelog.gz
 ./usr/share/doc/punitama/copyright
@@ -42,9 +43,18 @@ dpkg-deb -x "$deb" "$work/root"
 entry=$work/root/usr/share/applications/punitama.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 for line in 'Name=ぷにたま' 'Name[ja]=ぷにたま' 'Name[en]=Punitama' 'Icon=punitama' 'Exec=/usr/games/punitama' \
-            'Path=/usr/share/games/punitama' 'Type=Application' 'StartupWMClass=punitama'; do
+            'Path=/usr/share/games/punitama' 'Type=Application'; do
   grep -Fxq "$line" "$entry" || fail "the entry has no line $line"
 done
+# The entry the game's windows name: out of the menu, and with no icon, so a
+# task manager that draws the matched entry's icon draws the window's instead.
+egg=$work/root/usr/share/applications/punitama-egg.desktop
+desktop-file-validate "$egg" || fail "desktop-file-validate punitama-egg.desktop"
+for line in 'NoDisplay=true' 'StartupWMClass=punitama' 'Exec=/usr/games/punitama' 'Path=/usr/share/games/punitama'; do
+  grep -Fxq "$line" "$egg" || fail "punitama-egg.desktop has no line $line"
+done
+grep -q '^Icon' "$egg" && fail "punitama-egg.desktop names an icon"
+grep -q '^StartupWMClass=' "$entry" && fail "the menu's entry claims the windows' class"
 grep -Eq '^Categories=(.*;)?Game;' "$entry" || fail "the entry is not in the Game category"
 grep -Eq '^Comment=.+' "$entry" || fail "the entry has no Comment"
 
@@ -95,7 +105,7 @@ zcat "$work/root/usr/share/doc/punitama/changelog.gz" | head -1 | grep -Fq "puni
   fail "the changelog's latest entry is not version $version"
 grep -Fq "<release version=\"$version\"" "$work/root/usr/share/metainfo/punitama.metainfo.xml" ||
   fail "the metadata lists no release $version"
-for text in "$entry" "$copyright" "$work/root/usr/share/metainfo/punitama.metainfo.xml"; do
+for text in "$entry" "$egg" "$copyright" "$work/root/usr/share/metainfo/punitama.metainfo.xml"; do
   grep -H '@[A-Z_]*@' "$text" && fail "$(basename "$text") still holds a placeholder"
 done
 

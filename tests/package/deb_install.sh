@@ -4,9 +4,11 @@
 # 4 from the installed cues when Z is pressed and ends on Esc; then the package
 # goes away without a trace. Needs root (or password-less sudo); skips (77)
 # otherwise, and when punitama is already installed, which it leaves alone.
-#   deb_install.sh PACKAGE_DIR
+#   deb_install.sh PACKAGE_DIR X_PROBE
 set -euo pipefail
 deb=$(realpath "$(ls "$1"/punitama_*.deb)")
+export HARNESS_X_PROBE=$2
+probe=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # One install at a time on this machine, whichever build tree runs it.
 exec 8>/tmp/punitama-deb-install.lock
@@ -59,37 +61,35 @@ harness_record "$heard" || { fail "no recording"; exit 1; }
 # As a launcher does: in the entry's folder, with the session's PATH.
 (cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games $exec_line >"$harness_tmp/game.log" 2>&1) &
 game=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --pid "$game" --name '【ぷにたま】' 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
+wid=$("$probe" find "$game" 10 '【ぷにたま】' || true)
 if [ -z "$wid" ]; then
   cat "$harness_tmp/game.log"
   fail "no window titled 【ぷにたま】"
   exit 1
 fi
-title=$(xprop -id "$wid" _NET_WM_NAME)
-echo "$title"
-grep -Fq '"【ぷにたま】"' <<<"$title" || fail "the window's _NET_WM_NAME is not the title"
-# X taskbars match the window to the entry by its class.
-wm_class=$(xprop -id "$wid" WM_CLASS)
-startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
-grep -Eq "^WM_CLASS\(STRING\) = \"[^\"]*\", \"$startup_class\"$" <<<"$wm_class" ||
-  fail "window class ($wm_class) is not the entry's StartupWMClass ($startup_class)"
+title=$("$probe" caption "$wid")
+echo "title: $title"
+[ "$title" = '【ぷにたま】' ] || fail "the window's _NET_WM_NAME is not the title"
+# Task managers match the window to an entry by the entry it names, or by its
+# class: either way to the hidden one without an icon.
+egg=/usr/share/applications/punitama-egg.desktop
+wm_class=$("$probe" class "$wid")
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$egg")
+[ "$wm_class" = "$startup_class $startup_class" ] ||
+  fail "window class ($wm_class) is not the StartupWMClass of $egg ($startup_class)"
+named=$("$probe" entry "$wid")
+[ "$named" = punitama-egg ] || fail "the window names the entry '$named', not punitama-egg"
 
-timeout 5 xdotool windowactivate --sync "$wid" || fail "could not activate the window"
-xdotool key --clearmodifiers z
+"$probe" keys "$wid" z || fail "could not activate the window"
 caption=""
 for _ in $(seq 30); do
-  caption=$(xprop -id "$wid" _NET_WM_NAME)
-  grep -Fq '"：あたためる"' <<<"$caption" && break
+  caption=$("$probe" caption "$wid")
+  [ "$caption" = '：あたためる' ] && break
   sleep 0.1
 done
-grep -Fq '"：あたためる"' <<<"$caption" || fail "Z did not select the first command: $caption"
+[ "$caption" = '：あたためる' ] || fail "Z did not select the first command: $caption"
 sleep 1
-xdotool key --clearmodifiers Escape
+"$probe" keys - Escape
 code=""
 for _ in $(seq 50); do
   kill -0 "$game" 2>/dev/null || { wait "$game" && code=0 || code=$?; break; }
@@ -107,7 +107,7 @@ awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard fr
 "${apt[@]}" purge punitama >"$harness_tmp/apt.log" 2>&1 || { cat "$harness_tmp/apt.log"; fail "apt-get purge"; }
 installed=no
 dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed' && fail "dpkg still lists punitama"
-for gone in /usr/games/punitama "$entry" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \
+for gone in /usr/games/punitama "$entry" "$egg" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \
             /usr/share/man/man6/punitama.6.gz /usr/share/metainfo/punitama.metainfo.xml /usr/share/doc/punitama; do
   [ ! -e "$gone" ] || fail "$gone is left after purge"
 done

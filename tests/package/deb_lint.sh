@@ -47,9 +47,10 @@ for tag, value in expected.items():
     if root.findtext(tag) != value:
         problems.append(f"{tag} is {root.findtext(tag)!r}, not {value}")
 launchables = [e.text for e in root.findall("launchable") if e.get("type") == "desktop-id"]
-entries = sorted(os.listdir(sys.argv[2]))
+entries = sorted(e for e in os.listdir(sys.argv[2])
+                 if "NoDisplay=true" not in open(os.path.join(sys.argv[2], e), encoding="utf-8").read().splitlines())
 if launchables != entries:
-    problems.append(f"launchable {launchables} is not the package's entry {entries}")
+    problems.append(f"launchable {launchables} is not the package's menu entry {entries}")
 rating = root.find("content_rating")
 if rating is None or not (rating.get("type") or "").startswith("oars-"):
     problems.append("no OARS content rating")

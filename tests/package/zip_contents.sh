@@ -39,7 +39,8 @@ iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "readme.txt is not UTF-8"
 lf=$(tr -cd '\n' <"$readme" | wc -c)
 crlf=$(grep -c $'\r$' "$readme" || true)
 [ "$lf" -gt 0 ] && [ "$lf" = "$crlf" ] || fail "readme.txt lines do not all end in CRLF ($crlf of $lf)"
-for text in 'punitama.exe' '【ぷにたま】' 'Esc' 'Z / 1' 'X / 2' 'Double-click' 'ダブルクリック'; do
+for text in 'punitama.exe' '【ぷにたま】' 'Esc' 'Z / 1' 'X / 2' 'Double-click' 'ダブルクリック' \
+  'Windows 11' 'Combine taskbar' 'badge' 'しるし'; do
   grep -Fq "$text" "$readme" || fail "readme.txt does not mention $text"
 done
 for text in 'MIT ライセンス' 'LICENSE.txt をごらんください' 'under the MIT License' 'LICENSE.txt in this folder'; do

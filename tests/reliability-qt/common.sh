@@ -18,7 +18,8 @@ reliability_setup() {
     testbuild=$soakbuild
   fi
   # The probe is a test tool, not the program under test.
-  probe() { ASAN_OPTIONS=detect_leaks=0 "$build/tools/bench/qt/x-probe" "$@"; }
+  export HARNESS_X_PROBE=$build/tests/harness/x-probe
+  probe() { ASAN_OPTIONS=detect_leaks=0 "$HARNESS_X_PROBE" "$@"; }
   work=$harness_tmp/work
   mkdir -p "$work"
 }

@@ -19,25 +19,29 @@ window=$(probe find "$game" 20) || fail "no window"
 # Rounds of: a select heard whole, an enter cut short 100 ms later by a select
 # heard whole, an enter heard whole (select and enter by both key rows).
 # Requests rise in between, at the egg's own moments.
+# Once the hatch box is up, the window manager gives the keys to it alone.
+key() {
+  probe keys "$window" "$1" || grep -q ' box-open' "$work/trace" || fail "the game's window would not take the keys"
+}
 until=$((SECONDS + 60))
 until grep -q ' box-open' "$work/trace"; do
   [ $SECONDS -lt $until ] || fail "no hatch within a minute"
-  probe keys "$window" z
+  key z
   sleep 0.35
-  probe keys "$window" x
+  key x
   sleep 0.1
-  probe keys "$window" 1
+  key 1
   sleep 0.35
-  probe keys "$window" 2
+  key 2
   sleep 0.35
 done
-box=$(xdotool search --sync --name '^ぷにたま$' | head -1)
+box=$(probe find "$game" 10 'ぷにたま') || fail "no hatch box"
 sleep 0.4
-xdotool windowactivate --sync "$box" key Return
+probe keys "$box" Return
 await_line "$work/trace" ' birth-shown' 10 || fail "no birth window"
 # The hatch cue sounds whole before the birth window is closed.
 sleep 0.5
-birth=$(xdotool search --sync --name '^誕生！$' | head -1)
+birth=$(probe find "$game" 10 '誕生！') || fail "no birth window"
 probe close "$birth"
 await_exit "$game" 5
 [ "$exit_status" = 0 ] || fail "closing the birth window ended the game with $exit_status"

@@ -21,7 +21,7 @@ cd "$work"
 # hatch).
 harness_spawn game "$testbuild" --seed 163 --tick-ms 250 --trace "$work/trace" >"$work/out" 2>&1
 window=$(probe find "$game" 20) || fail "no window"
-timeout 170 "$build/tools/bench/qt/x-probe" flood "$window" "$keys" 42 "$work/flood.log" || fail "the flood did not finish"
+timeout 170 "$HARNESS_X_PROBE" flood "$window" "$keys" 42 "$work/flood.log" || fail "the flood did not finish"
 kill -0 "$game" 2>/dev/null || fail "the game ended during the flood"
 probe keys "$window" Escape
 await_exit "$game" 10

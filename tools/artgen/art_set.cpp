@@ -74,6 +74,19 @@ std::vector<ArtFile> BuildArt(const std::filesystem::path& srcDir) {
   icon("emblem");
   for (int k = 0; k < kEggIconCount; ++k) icon("egg_icon_" + std::to_string(k));
 
+  for (const char* stem : kGlyphStems) {
+    std::vector<Image> sizes;
+    for (int size : kGlyphSizes) {
+      const std::filesystem::path source = srcDir / (std::string(stem) + "_" + std::to_string(size) + ".xpm");
+      Image image = ReadXpm(ReadText(source), source.string());
+      if (image.width != size || image.height != size) {
+        throw ArtError(source.string() + ": must be " + std::to_string(size) + " x " + std::to_string(size));
+      }
+      sizes.push_back(std::move(image));
+    }
+    files.push_back({"icons/" + std::string(stem) + ".ico", EncodeIcoSizes(sizes, stem)});
+  }
+
   const std::filesystem::path tablePath = srcDir / "pictures.txt";
   for (const PictureEntry& spec : ReadPictureTable(ReadText(tablePath), tablePath.string())) {
     const std::string stem = "egg_" + TwoDigits(spec.index);

@@ -11,6 +11,12 @@ namespace punitama::artgen {
 constexpr int kEggIconCount = 10;
 constexpr int kEggPictureCount = 20;
 
+// The command glyphs, in command order (1 warm .. 5 stroke), each one icon file
+// with a hand-drawn image per taskbar size.
+inline constexpr const char* kGlyphStems[] = {"glyph_warm", "glyph_water", "glyph_walk", "glyph_sing",
+                                              "glyph_stroke"};
+inline constexpr int kGlyphSizes[] = {16, 20, 24, 28, 32};
+
 struct PictureEntry {
   int index = 0;
   int paletteSize = 0;

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -141,6 +142,10 @@ class MainFormWindow final : public QWidget {
   }
 
   void closeEvent(QCloseEvent* event) override {
+    if (platform_.HatchBoxOpen()) {
+      event->ignore();
+      return;
+    }
     event->accept();
     platform_.MainFormClosed();
   }
@@ -151,6 +156,7 @@ class MainFormWindow final : public QWidget {
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized()) x11::Activate(*this);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) platform_.MainFormActivated();
   }
 
  private:
@@ -189,7 +195,13 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   // Wayland lets no program place its window or give it an icon of its own;
   // XWayland does, so xcb it is unless the user chose otherwise.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Qt names the window class after the program's file: a test build then
+  // meets the desktop as the installed game does.
+  static std::string programName(kWindowClass);
+  if (argc > 0) argv[0] = programName.data();
   auto app = std::make_unique<QApplication>(argc, argv);
+  QGuiApplication::setDesktopFileName(
+      QString::fromLatin1(kTaskbarEntry.data(), static_cast<qsizetype>(kTaskbarEntry.size())));
   QApplication::setQuitOnLastWindowClosed(false);
   return app;
 }
@@ -244,6 +256,7 @@ void QtPlatform::ShowMainForm() {
   // there, and its taskbar button stays.
   LimitWindowFunctions(*mainWindow_, kFunctionClose, kDecorNone);
   x11::ClearShape(*mainWindow_);
+  x11::NameDesktopEntry(*mainWindow_, kTaskbarEntry);
   mainWindow_->show();
   FlushToServer();
 }
@@ -259,11 +272,17 @@ void QtPlatform::Tick() {
 }
 
 void QtPlatform::MainFormKeyPress(int qtKey, bool keypad, std::uint32_t nativeScanCode) {
+  if (HatchBoxOpen()) return;
   std::vector<std::uint32_t> syms;
   const bool letter = qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z;
   if (!keypad && !letter && qtKey != Qt::Key_Escape) syms = KeySymsOfKey(nativeScanCode);
   // Keys the game has no use for go on as code 0, as every key-down does on Win32.
   if (events_ != nullptr) events_->KeyDown(VirtualKeyFromQt(qtKey, keypad, syms));
+}
+
+void QtPlatform::MainFormActivated() {
+  // The box blocks mainForm's keys: a click on the game's button hands them to the box.
+  if (messageBox_ != nullptr) x11::Activate(*messageBox_);
 }
 
 void QtPlatform::MainFormClosed() {
@@ -345,7 +364,30 @@ void QtPlatform::PlayWave(std::u16string& fileName) { SE_WAV::PlayWave(fileName)
 void QtPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
   // No parent: a box owned by the off-screen window would open off-screen too.
   QMessageBox box(QMessageBox::Information, FromU16(title), FromU16(text), QMessageBox::Ok);
-  box.exec();
+  // The hatch comes at random: when the player is typing in another program,
+  // that one keeps the keys (an Enter meant for it would close the box). The
+  // box waits on top with its button asking for attention, and the player's
+  // click on it or on the game's button gives it the keys. Qt asks for the
+  // keys for every modal window it shows, so the box is not one: mainForm
+  // turns away its keys and its closing itself while the box is open.
+  box.setWindowModality(Qt::NonModal);
+  // (After the modality: a message box makes its window flags anew for it.)
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  const bool gameActive = QApplication::activeWindow() != nullptr;
+  box.setAttribute(Qt::WA_ShowWithoutActivating, !gameActive);
+  QEventLoop answered;
+  connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+  messageBox_ = &box;
+  box.show();
+  if (gameActive) {
+    box.activateWindow();
+  } else {
+    // Once the window manager has it; taskbars flash its button until it is activated.
+    QTimer::singleShot(0, &box, [&box] { QApplication::alert(&box); });
+  }
+  FlushToServer();
+  answered.exec();
+  messageBox_ = nullptr;
 }
 
 void QtPlatform::LoadBirthWindow() {
@@ -373,6 +415,7 @@ void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
 
 void QtPlatform::ShowBirthWindow() {
   LimitWindowFunctions(*birthWindow_, kFunctionMove | kFunctionClose);
+  x11::NameDesktopEntry(*birthWindow_, kTaskbarEntry);
   // The frame is the window manager's; ask it how big it will be, so the
   // whole window, not only its client area, lands in the middle.
   constexpr auto kFrameWait = std::chrono::milliseconds(500);

@@ -18,6 +18,7 @@
 #include "ui/platform.h"
 
 class QKeyEvent;
+class QMessageBox;
 class QWidget;
 
 namespace punitama::qt {
@@ -42,9 +43,18 @@ bool IsCloseKey(const QKeyEvent& event);
 // left corner.
 QRect OffScreenPlace(QRect asked, std::span<const QRect> screens);
 
+// The game's identity on the desktop, the same in every build: its window
+// class, and the desktop entry its windows are tied to. That entry is a hidden
+// one with no icon, because desktops that match a window to an entry draw the
+// entry's icon in place of the window's (KDE Plasma does): the taskbar button
+// then shows the live egg, while the menu's entry keeps the emblem.
+inline constexpr std::string_view kWindowClass = "punitama";
+inline constexpr std::string_view kTaskbarEntry = "punitama-egg";
+
 // The application object every Qt program of the game runs in: xcb unless
-// the user chose otherwise, and alive with no window open (between the hatch
-// box and the birth window there is none).
+// the user chose otherwise, the game's window class whatever the program's
+// file is called, and alive with no window open (between the hatch box and
+// the birth window there is none).
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
 
 struct QtPlatformOptions {
@@ -63,6 +73,10 @@ class QtPlatform final : public QObject, public Platform {
   void MainFormKeyPress(int qtKey, bool keypad, std::uint32_t nativeScanCode);
   // The window manager closed mainForm (Alt+F4, the taskbar's Close).
   void MainFormClosed();
+  // mainForm became the active window (the player clicked its button).
+  void MainFormActivated();
+  // While the hatch box is open, mainForm takes no keys and cannot be closed.
+  bool HatchBoxOpen() const { return messageBox_ != nullptr; }
   // The session manager or a signal wants the program to end.
   void SessionEnding();
 
@@ -108,6 +122,8 @@ class QtPlatform final : public QObject, public Platform {
   // mainForm's place and size as Load asked for them, in pixels.
   QRect asked_;
   std::unique_ptr<TanjyouForm> birthWindow_;
+  // The hatch box while it is open.
+  QMessageBox* messageBox_ = nullptr;
 };
 
 }  // namespace punitama::qt

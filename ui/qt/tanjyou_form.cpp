@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStringList>
+#include <cmath>
 
 #include "assets/qt/picture_set.h"
 #include "ui/qt/qt_platform.h"
@@ -32,6 +33,34 @@ QFont DesignFont(const FontDesign& design) {
 }
 
 QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+// Image1: shows its picture unscaled at 100 %; at other scales each picture
+// pixel becomes a square of whole device pixels, as many as fit the box (one
+// up to 175 %, two at 200 %), centred on the form's white and never smoothed.
+// The picture itself stays as given, so pixmap() is the outcome picture.
+class PictureBox final : public QLabel {
+ public:
+  explicit PictureBox(QWidget* parent) : QLabel(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const QPixmap picture = pixmap();
+    if (picture.isNull()) return;
+    const qreal ratio = devicePixelRatioF();
+    const int scale = PicturePixelScale(qRound(kBaseDpi * ratio));
+    QPixmap sharp = picture;
+    sharp.setDevicePixelRatio(ratio / scale);
+    // Whole device pixels from the window's corner, wherever the box's own
+    // corner falls between two.
+    const QPointF corner = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+    const QPointF spare((width() * ratio - picture.width() * scale) / 2,
+                        (height() * ratio - picture.height() * scale) / 2);
+    const QPointF place(std::round(corner.x() + spare.x()), std::round(corner.y() + spare.y()));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap((place - corner) / ratio, sharp);
+  }
+};
 
 QLabel* MakeLabel(QWidget* parent, const TwipRect& place, const FontDesign& font) {
   auto* label = new QLabel(parent);
@@ -87,7 +116,7 @@ TanjyouForm::TanjyouForm(std::function<void()> queryUnload)
 
   shape1_ = new Shape1Outline(this);
 
-  image1_ = new QLabel(this);
+  image1_ = new PictureBox(this);
   image1_->setGeometry(PixelRect(d::Image1));
   image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   image1_->setScaledContents(false);

@@ -36,7 +36,8 @@ class TanjyouForm final : public QWidget {
   QLabel& Image1() { return *image1_; }
   QWidget& Shape1() { return *shape1_; }
 
-  // Image1 takes the picture of Egg(i), unscaled.
+  // Image1 takes the picture of Egg(i): unscaled at 100 %, whole device
+  // pixels per picture pixel at any display scale.
   void ShowEgg(int outcomeIndex);
   // Places the window, with the given frame round it, in the middle of its
   // screen.

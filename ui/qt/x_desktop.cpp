@@ -71,6 +71,15 @@ void Activate(const QWidget& window) {
                       {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
+void NameDesktopEntry(const QWidget& window, std::string_view entry) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      Atom(connection, "_KDE_NET_WM_DESKTOP_FILE"), Atom(connection, "UTF8_STRING"), 8,
+                      static_cast<std::uint32_t>(entry.size()), entry.data());
+  xcb_flush(connection);
+}
+
 std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) return std::nullopt;

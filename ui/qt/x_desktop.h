@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 class QWidget;
 
@@ -19,6 +20,10 @@ void ClearShape(const QWidget& window);
 // Asks the window manager to restore, raise and focus the window, as a
 // taskbar does for a click on its button.
 void Activate(const QWidget& window);
+
+// Names the desktop entry that desktops matching windows to entries (KDE
+// Plasma, KWin) are to take for this window: set before it maps.
+void NameDesktopEntry(const QWidget& window, std::string_view entry);
 
 // The frame the window manager will put round the not yet shown window, or
 // nothing if it does not say so within the wait.

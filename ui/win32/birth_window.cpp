@@ -5,10 +5,11 @@
 #include <commctrl.h>
 
 #include <array>
-#include <cmath>
+#include <cstdint>
 
 #include "assets/win32/picture_set.h"
 #include "ui/form_design.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/wine_host.h"
 
@@ -21,16 +22,19 @@ constexpr UINT kActivateBirthWindow = WM_APP + 1;
 
 COLORREF ToColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
-RECT PixelRect(const TwipRect& twips) {
-  const int left = TwipsToPixels(twips.Left);
-  const int top = TwipsToPixels(twips.Top);
-  return {left, top, left + TwipsToPixels(twips.Width), top + TwipsToPixels(twips.Height)};
+constexpr DWORD kFormStyle = WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
+
+// Edges are rounded, not sizes, so that neighbours that meet in twips still
+// meet in pixels.
+RECT PixelRect(const TwipRect& twips, int dpi) {
+  return {TwipsToPixelsAt(twips.Left, dpi), TwipsToPixelsAt(twips.Top, dpi),
+          TwipsToPixelsAt(twips.Left + twips.Width, dpi), TwipsToPixelsAt(twips.Top + twips.Height, dpi)};
 }
 
-HFONT CreateDesignFont(const FontDesign& design) {
-  // Character height from the point size at 96 dpi: the program is DPI-unaware,
-  // so the system scales the whole window alike on other screens.
-  const int height = -static_cast<int>(std::lround(design.PointSize * 96.0 / 72.0));
+HFONT CreateDesignFont(const FontDesign& design, int dpi) {
+  // Character height from the point size at the window's own scale.
+  const int height = -PointsToPixels(design.PointSize, dpi);
   const std::wstring face = Wide(design.Family);
   return CreateFontW(height, 0, 0, 0, design.Bold ? FW_BOLD : FW_NORMAL, FALSE,
                      design.Underline ? TRUE : FALSE, FALSE, static_cast<DWORD>(design.CharSet),
@@ -59,6 +63,12 @@ struct BirthWindow::Parts {
   bool toolAdded = false;
   std::wstring toolTipText;
   std::array<HBITMAP, 20> eggPictures{};
+  // Image1's picture as shown: the outcome picture enlarged by whole pixels
+  // and centred on the form's white, at the scale it was made for.
+  int shownEgg = -1;
+  HBITMAP shownPicture = nullptr;
+  int dpi = kBaseDpi;
+  HFONT toolTipFont = nullptr;
   HFONT label1Font = nullptr;
   HFONT label2Font = nullptr;
   HFONT label3Font = nullptr;
@@ -69,10 +79,127 @@ struct BirthWindow::Parts {
     for (HBITMAP picture : eggPictures) {
       if (picture != nullptr) DeleteObject(picture);
     }
-    for (HFONT font : {label1Font, label2Font, label3Font}) {
-      if (font != nullptr) DeleteObject(font);
-    }
+    if (shownPicture != nullptr) DeleteObject(shownPicture);
+    FreeFonts();
     if (shapeBrush != nullptr) DeleteObject(shapeBrush);
+  }
+
+  void FreeFonts() {
+    for (HFONT* font : {&label1Font, &label2Font, &label3Font, &toolTipFont}) {
+      if (*font != nullptr) DeleteObject(*font);
+      *font = nullptr;
+    }
+  }
+
+  // Sizes, places and fonts at `newDpi`; the window keeps its top left, or
+  // takes `place` (the system's suggestion on a move to another monitor),
+  // or, the first time, goes to the middle of the screen.
+  void Layout(int newDpi, const RECT* place, bool centre) {
+    namespace design = TanjyouFormDesign;
+    dpi = newDpi;
+    const FrameSize frame =
+        FrameForClient(TwipsToPixelsAt(design::ClientWidth, dpi), TwipsToPixelsAt(design::ClientHeight, dpi),
+                       kFormStyle, kFormExStyle, dpi);
+    RECT now{};
+    GetWindowRect(form, &now);
+    int left = place != nullptr ? place->left : now.left;
+    int top = place != nullptr ? place->top : now.top;
+    if (centre) {
+      left = (GetSystemMetrics(SM_CXSCREEN) - frame.width) / 2;
+      top = (GetSystemMetrics(SM_CYSCREEN) - frame.height) / 2;
+    }
+    SetWindowPos(form, nullptr, left, top, frame.width, frame.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame is drawn at another scale than asked (Windows 8.1's
+    // per-monitor mode scales no frames), the client area still gets its size.
+    RECT client{};
+    GetClientRect(form, &client);
+    const int wrongWidth = client.right - TwipsToPixelsAt(design::ClientWidth, dpi);
+    const int wrongHeight = client.bottom - TwipsToPixelsAt(design::ClientHeight, dpi);
+    if (wrongWidth != 0 || wrongHeight != 0) {
+      SetWindowPos(form, nullptr, 0, 0, frame.width - wrongWidth, frame.height - wrongHeight,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    auto place_child = [this](HWND child, const TwipRect& twips) {
+      const RECT rect = PixelRect(twips, dpi);
+      SetWindowPos(child, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place_child(image1, design::Image1);
+    place_child(label1, design::Label1);
+    place_child(label2, design::Label2);
+    place_child(label3, design::Label3);
+
+    FreeFonts();
+    label1Font = CreateDesignFont(design::Label1Font, dpi);
+    label2Font = CreateDesignFont(design::Label2Font, dpi);
+    label3Font = CreateDesignFont(design::Label3Font, dpi);
+    toolTipFont = static_cast<HFONT>(CreateStatusFont(dpi));
+    SendMessageW(label1, WM_SETFONT, reinterpret_cast<WPARAM>(label1Font), FALSE);
+    SendMessageW(label2, WM_SETFONT, reinterpret_cast<WPARAM>(label2Font), FALSE);
+    SendMessageW(label3, WM_SETFONT, reinterpret_cast<WPARAM>(label3Font), FALSE);
+    if (toolTip != nullptr && toolTipFont != nullptr) {
+      SendMessageW(toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(toolTipFont), FALSE);
+    }
+    if (shownEgg >= 0) ShowPicture(shownEgg);
+    InvalidateRect(form, nullptr, TRUE);
+  }
+
+  void ShowPicture(int outcomeIndex) {
+    HBITMAP picture = ComposePicture(eggPictures.at(static_cast<std::size_t>(outcomeIndex)));
+    shownEgg = outcomeIndex;
+    // The control resizes itself to the picture, which is the size of its box.
+    // Version 6 of the control keeps a copy of a 32-bit picture and hands that
+    // copy back when replaced: it is ours to delete then.
+    auto old = reinterpret_cast<HBITMAP>(
+        SendMessageW(image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
+    if (old != nullptr && old != shownPicture) DeleteObject(old);
+    if (shownPicture != nullptr) DeleteObject(shownPicture);
+    shownPicture = picture;
+  }
+
+  // Image1's box at this scale, white, with the picture in its middle, every
+  // picture pixel a square of whole device pixels: never smoothed.
+  HBITMAP ComposePicture(HBITMAP source) const {
+    DIBSECTION from{};
+    if (source == nullptr || GetObjectW(source, sizeof from, &from) != sizeof from ||
+        from.dsBm.bmBits == nullptr || from.dsBm.bmBitsPixel != 32) {
+      return nullptr;
+    }
+    const int sourceWidth = from.dsBm.bmWidth;
+    const int sourceHeight = from.dsBm.bmHeight;
+    const RECT box = PixelRect(TanjyouFormDesign::Image1, dpi);
+    const int boxWidth = box.right - box.left;
+    const int boxHeight = box.bottom - box.top;
+    const int scale = PicturePixelScale(dpi);
+    const int left = (boxWidth - sourceWidth * scale) / 2;
+    const int top = (boxHeight - sourceHeight * scale) / 2;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = boxWidth;
+    info.bmiHeader.biHeight = -boxHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP composed = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (composed == nullptr) return nullptr;
+    auto* to = static_cast<std::uint32_t*>(bits);
+    const auto* pixels = static_cast<const std::uint32_t*>(from.dsBm.bmBits);
+    for (int y = 0; y < boxHeight; ++y) {
+      for (int x = 0; x < boxWidth; ++x) {
+        const int u = x - left;
+        const int v = y - top;
+        std::uint32_t colour = TanjyouFormDesign::BackColor;
+        if (u >= 0 && v >= 0 && u < sourceWidth * scale && v < sourceHeight * scale) {
+          colour = pixels[(v / scale) * sourceWidth + u / scale] & 0xFFFFFF;
+        }
+        // Opaque, as the decoded pictures are: the control would blend anything else.
+        to[y * boxWidth + x] = 0xFF000000u | colour;
+      }
+    }
+    return composed;
   }
 
   HWND Label(BirthLabel label) const {
@@ -81,6 +208,11 @@ struct BirthWindow::Parts {
 
   LRESULT Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+      case WM_DPICHANGED:
+        // Moved to a monitor of another scale: everything at the new one,
+        // where the system suggests.
+        Layout(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam), false);
+        return 0;
       case WM_CLOSE:
       case WM_QUERYENDSESSION:
       case WM_ENDSESSION:
@@ -118,8 +250,8 @@ struct BirthWindow::Parts {
     HDC dc = BeginPaint(window, &paint);
     // Shape1: the outline lies inside the shape's bounds, so the white inside
     // shows round Image1.
-    const RECT outer = PixelRect(TanjyouFormDesign::Shape1);
-    const int width = TanjyouFormDesign::Shape1BorderPixels;
+    const RECT outer = PixelRect(TanjyouFormDesign::Shape1, dpi);
+    const int width = ScalePixels(TanjyouFormDesign::Shape1BorderPixels, dpi);
     const RECT bands[4] = {
         {outer.left, outer.top, outer.right, outer.top + width},
         {outer.left, outer.bottom - width, outer.right, outer.bottom},
@@ -165,18 +297,11 @@ BirthWindow::BirthWindow(void* instance, void* icon, std::function<void()> query
   Parts& parts = *parts_;
   parts.queryUnload = std::move(queryUnload);
   const auto module = static_cast<HINSTANCE>(instance);
-  constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
-  constexpr DWORD kExStyle = WS_EX_APPWINDOW;
-  RECT frame{0, 0, TwipsToPixels(design::ClientWidth), TwipsToPixels(design::ClientHeight)};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   const std::wstring windowClass = Wide(kTanjyouFormClass);
   const std::wstring caption = Wide(design::Caption);
-  parts.form = CreateWindowExW(kExStyle, windowClass.c_str(), caption.c_str(), kStyle, left, top, width,
-                               height, nullptr, nullptr, module, &parts);
+  // Made at the system's scale first; Layout then fits it to its monitor's.
+  parts.form = CreateWindowExW(kFormExStyle, windowClass.c_str(), caption.c_str(), kFormStyle, CW_USEDEFAULT,
+                               CW_USEDEFAULT, 100, 100, nullptr, nullptr, module, &parts);
   SendMessageW(parts.form, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SendMessageW(parts.form, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   parts.shapeBrush = CreateSolidBrush(ToColorRef(design::Shape1BorderColor));
@@ -184,31 +309,23 @@ BirthWindow::BirthWindow(void* instance, void* icon, std::function<void()> query
   // The hidden picture store: all twenty outcome pictures, as loaded.
   for (int i = 0; i < 20; ++i) parts.eggPictures[static_cast<std::size_t>(i)] = LoadEggPicture(module, i);
 
-  auto makeChild = [&](const wchar_t* windowClassName, const wchar_t* text, DWORD style,
-                       const TwipRect& place, int id) {
-    const RECT rect = PixelRect(place);
-    return CreateWindowExW(0, windowClassName, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
-                           rect.right - rect.left, rect.bottom - rect.top, parts.form,
+  // Layout places and sizes them.
+  auto makeChild = [&](const wchar_t* windowClassName, const wchar_t* text, DWORD style, int id) {
+    return CreateWindowExW(0, windowClassName, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 1, 1, parts.form,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
   };
   // SS_NOTIFY lets the picture take the mouse, so its tool tip shows.
-  parts.image1 = makeChild(L"STATIC", L"", SS_BITMAP | SS_NOTIFY, design::Image1, kImage1Id);
+  parts.image1 = makeChild(L"STATIC", L"", SS_BITMAP | SS_NOTIFY, kImage1Id);
   const std::wstring label1Text = Wide(design::Label1Text);
   const std::wstring label2Text = Wide(design::Label2InitialText);
-  parts.label1 = makeChild(L"STATIC", label1Text.c_str(), SS_LEFT, design::Label1, kLabel1Id);
-  parts.label2 = makeChild(L"STATIC", label2Text.c_str(), SS_LEFT, design::Label2, kLabel2Id);
-  parts.label3 = makeChild(L"STATIC", L"", SS_LEFT | WS_BORDER, design::Label3, kLabel3Id);
-
-  parts.label1Font = CreateDesignFont(design::Label1Font);
-  parts.label2Font = CreateDesignFont(design::Label2Font);
-  parts.label3Font = CreateDesignFont(design::Label3Font);
-  SendMessageW(parts.label1, WM_SETFONT, reinterpret_cast<WPARAM>(parts.label1Font), FALSE);
-  SendMessageW(parts.label2, WM_SETFONT, reinterpret_cast<WPARAM>(parts.label2Font), FALSE);
-  SendMessageW(parts.label3, WM_SETFONT, reinterpret_cast<WPARAM>(parts.label3Font), FALSE);
+  parts.label1 = makeChild(L"STATIC", label1Text.c_str(), SS_LEFT, kLabel1Id);
+  parts.label2 = makeChild(L"STATIC", label2Text.c_str(), SS_LEFT, kLabel2Id);
+  parts.label3 = makeChild(L"STATIC", L"", SS_LEFT | WS_BORDER, kLabel3Id);
 
   parts.toolTip =
       CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parts.form, nullptr, module, nullptr);
+  parts.Layout(WindowDpi(parts.form), nullptr, true);
 }
 
 BirthWindow::~BirthWindow() = default;
@@ -218,10 +335,7 @@ void BirthWindow::SetLabelText(BirthLabel label, std::u16string_view text) {
   SetWindowTextW(parts_->Label(label), wide.c_str());
 }
 
-void BirthWindow::ShowEgg(int outcomeIndex) {
-  HBITMAP picture = parts_->eggPictures.at(static_cast<std::size_t>(outcomeIndex));
-  SendMessageW(parts_->image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
-}
+void BirthWindow::ShowEgg(int outcomeIndex) { parts_->ShowPicture(outcomeIndex); }
 
 void BirthWindow::SetToolTip(std::u16string_view text) {
   Parts& parts = *parts_;
@@ -254,6 +368,8 @@ void BirthWindow::Show() {
 }
 
 void* BirthWindow::Handle() const { return parts_->form; }
+
+int BirthWindow::Dpi() const { return parts_->dpi; }
 
 std::u16string BirthWindow::LabelText(BirthLabel label) const { return TextOf(parts_->Label(label)); }
 

@@ -34,13 +34,16 @@ class BirthWindow {
   BirthWindow& operator=(const BirthWindow&) = delete;
 
   void SetLabelText(BirthLabel label, std::u16string_view text);
-  // Image1 takes the picture of Egg(i), unscaled.
+  // Image1 takes the picture of Egg(i), each of its pixels a square of whole
+  // device pixels (one up to 175 % display scale), centred in its box.
   void ShowEgg(int outcomeIndex);
   void SetToolTip(std::u16string_view text);
   // Modeless, no owner, in front.
   void Show();
 
   void* Handle() const;
+  // The display scale the window is laid out for now.
+  int Dpi() const;
   std::u16string LabelText(BirthLabel label) const;
   // What the tool tip control holds for Image1.
   std::u16string ToolTipText() const;

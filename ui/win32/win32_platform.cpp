@@ -12,7 +12,9 @@
 #include "pet/random_source.h"
 #include "sound/se_wav.h"
 #include "ui/form_design.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/off_screen.h"
+#include "ui/win32/taskbar_overlay.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/wine_host.h"
 
@@ -38,6 +40,7 @@ struct Win32State {
   bool onWine = false;
 
   std::unique_ptr<BirthWindow> birth;
+  std::unique_ptr<TaskbarOverlay> overlay;
 
   ~Win32State() {
     birth.reset();
@@ -93,6 +96,10 @@ LRESULT CALLBACK MainFormProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != 0 && message == overlay->ButtonCreatedMessage()) {
+    overlay->ButtonCreated();
+    return 0;
+  }
   switch (message) {
     case WM_KEYDOWN:
       if (events != nullptr) events->KeyDown(static_cast<std::int16_t>(wParam & 0xFF));
@@ -137,7 +144,13 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_TIMER:
       if (wParam == kTimer1Id && events != nullptr && mainForm != nullptr) events->Timer();
       return 0;
+    case WM_DPICHANGED:
+      // The window stays where it is, outside every monitor; only the glyph
+      // on its button changes size.
+      overlay->SetDpi(HIWORD(wParam));
+      return 0;
     case WM_DESTROY:
+      overlay->Detach();
       KillTimer(window, kTimer1Id);
       mainForm = nullptr;
       // Closed by the user (Alt+F4, the taskbar button's Close): no other window
@@ -150,9 +163,11 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-Win32Platform::Win32Platform(void* instance) : state_(std::make_unique<Win32State>()) {
+Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskbarList)
+    : state_(std::make_unique<Win32State>()) {
   state_->instance = static_cast<HINSTANCE>(instance);
   state_->onWine = RunningOnWine();
+  state_->overlay = std::make_unique<TaskbarOverlay>(instance, std::move(makeTaskbarList));
 
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
@@ -184,14 +199,17 @@ void Win32Platform::CreateMainForm(FormEvents& events) {
   // a minimise box; the system menu still offers no Minimize.
   const DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_BORDER | (state_->onWine ? WS_MINIMIZEBOX : 0);
   constexpr DWORD kExStyle = WS_EX_APPWINDOW;
-  RECT frame{0, 0, TwipsToPixels(MainFormDesign::ClientWidth), TwipsToPixels(MainFormDesign::ClientHeight)};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  const int dpi = SystemDpi();
+  const FrameSize frame =
+      FrameForClient(TwipsToPixelsAt(MainFormDesign::ClientWidth, dpi),
+                     TwipsToPixelsAt(MainFormDesign::ClientHeight, dpi), kStyle, kExStyle, dpi);
   const std::wstring windowClass = Wide(kMainFormClass);
   const std::wstring caption = Wide(CommandCaption(0));
-  state_->mainForm = CreateWindowExW(kExStyle, windowClass.c_str(), caption.c_str(), kStyle, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                                     nullptr, nullptr, state_->instance, state_.get());
+  state_->mainForm =
+      CreateWindowExW(kExStyle, windowClass.c_str(), caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      frame.width, frame.height, nullptr, nullptr, state_->instance, state_.get());
   state_->SetIcon(state_->mainForm, state_->emblem);
+  state_->overlay->Attach(state_->mainForm, WindowDpi(state_->mainForm));
   // The window cannot be moved or resized by the player.
   HMENU systemMenu = GetSystemMenu(state_->mainForm, FALSE);
   DeleteMenu(systemMenu, SC_MOVE, MF_BYCOMMAND);
@@ -229,12 +247,16 @@ void* Win32Platform::MainWindowHandle() const { return state_->mainForm; }
 
 const BirthWindow* Win32Platform::Birth() const { return state_->birth.get(); }
 
+const TaskbarOverlay& Win32Platform::Overlay() const { return *state_->overlay; }
+
 std::uint64_t Win32Platform::ClockSeed() { return punitama::ClockSeed(); }
 
 void Win32Platform::SetMainCaption(std::u16string_view caption) {
   if (state_->mainForm == nullptr) return;
   const std::wstring text = Wide(caption);
   SetWindowTextW(state_->mainForm, text.c_str());
+  // Where the taskbar shows no caption, the button's corner still does.
+  state_->overlay->Show(CommandOfCaption(caption), caption);
 }
 
 void Win32Platform::SetMainIcon(int eggIconIndex) {
@@ -244,25 +266,26 @@ void Win32Platform::SetMainIcon(int eggIconIndex) {
 
 void Win32Platform::SetMainWidthTwips(int twips) {
   const RECT rect = state_->MainRect();
-  state_->SizeMainForm(TwipsToPixels(twips), rect.bottom - rect.top);
+  state_->SizeMainForm(TwipsToPixelsAt(twips, WindowDpi(state_->mainForm)), rect.bottom - rect.top);
 }
 
 void Win32Platform::SetMainHeightTwips(int twips) {
   const RECT rect = state_->MainRect();
-  state_->SizeMainForm(rect.right - rect.left, TwipsToPixels(twips));
+  state_->SizeMainForm(rect.right - rect.left, TwipsToPixelsAt(twips, WindowDpi(state_->mainForm)));
 }
 
 void Win32Platform::SetMainTopTwips(int twips) {
   const RECT rect = state_->MainRect();
-  state_->MoveMainForm(rect.left, OffScreenPlace(TwipsToPixels(twips), rect.bottom - rect.top,
-                                                 GetSystemMetrics(SM_YVIRTUALSCREEN)));
+  state_->MoveMainForm(
+      rect.left, OffScreenPlace(TwipsToPixelsAt(twips, WindowDpi(state_->mainForm)), rect.bottom - rect.top,
+                                GetSystemMetrics(SM_YVIRTUALSCREEN)));
 }
 
 void Win32Platform::SetMainLeftTwips(int twips) {
   const RECT rect = state_->MainRect();
-  state_->MoveMainForm(
-      OffScreenPlace(TwipsToPixels(twips), rect.right - rect.left, GetSystemMetrics(SM_XVIRTUALSCREEN)),
-      rect.top);
+  state_->MoveMainForm(OffScreenPlace(TwipsToPixelsAt(twips, WindowDpi(state_->mainForm)),
+                                      rect.right - rect.left, GetSystemMetrics(SM_XVIRTUALSCREEN)),
+                       rect.top);
 }
 
 void Win32Platform::UnloadMainForm() {

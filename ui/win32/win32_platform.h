@@ -10,6 +10,7 @@
 
 #include "ui/platform.h"
 #include "ui/win32/birth_window.h"
+#include "ui/win32/taskbar_overlay.h"
 
 namespace punitama::win32 {
 
@@ -19,8 +20,10 @@ struct Win32State;
 
 class Win32Platform final : public Platform {
  public:
-  // instance: the HINSTANCE whose resources hold the icons and pictures.
-  explicit Win32Platform(void* instance);
+  // instance: the HINSTANCE whose resources hold the icons and pictures;
+  // makeTaskbarList: where the button's overlay gets the taskbar list object
+  // (the shell's when empty).
+  explicit Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskbarList = {});
   ~Win32Platform() override;
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
@@ -29,6 +32,7 @@ class Win32Platform final : public Platform {
   void* MainWindowHandle() const;
   // Null until the hatch loads it.
   const BirthWindow* Birth() const;
+  const TaskbarOverlay& Overlay() const;
 
   void CreateMainForm(FormEvents& events) override;
   void StartTimer1(int intervalMs) override;

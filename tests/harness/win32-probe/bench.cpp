@@ -4,12 +4,14 @@
 // value..." line each. The whole game (hatch-play) presses its keys through
 // the X server, as a keyboard does; the flood and the timing modes use
 // SendInput from inside Wine, which alone reaches every virtual-key code and
-// adds no xdotool start-up to the figures.
+// adds no X probe start-up to the figures.
 //
 //   probe startup OUT RUNS CMDLINE...       time to a visible captioned window, per command line, alternating
 //   probe latency OUT PRESSES CMDLINE       Z presses, key sent -> new caption readable
 //   probe flood OUT KEYS SEED CMDLINE       random key-downs, caption checked after each
 //   probe hold OUT MS CMDLINE               start, report ready, wait MS, Esc
+//   probe cue OUT MS CMDLINE                as hold, pressing Z once after ready
+//                                           (reported as pressed): one cue, then quiet
 //   probe ticks OUT N MS CMDLINE            start, then post N WM_TIMER ticks MS apart
 //                                           to its window (the same speed-up for any
 //                                           program), reporting ticking and ticked, Esc
@@ -221,11 +223,18 @@ int Flood(int keys, unsigned seed, const std::wstring& commandLine) {
   return 0;
 }
 
-int Hold(DWORD ms, const std::wstring& commandLine) {
+int Hold(DWORD ms, const std::wstring& commandLine, bool pressZ) {
   Child child;
   HWND window = StartGame(child, commandLine);
   if (window == nullptr) return 1;
   Report("ready %lu", child.Pid());
+  if (pressZ) {
+    Sleep(2000);
+    Report("foreground %d", Activate(window) ? 1 : 0);
+    Key('Z', true);
+    Key('Z', false);
+    Report("pressed");
+  }
   Sleep(ms);
   Report("alive %d", child.Running() && IsWindow(window) ? 1 : 0);
   Activate(window);
@@ -354,8 +363,8 @@ int BenchMain(int argc, wchar_t** argv) {
   } else if (mode == L"flood" && argc >= 5) {
     result = Flood(std::wcstol(argv[3], nullptr, 10),
                    static_cast<unsigned>(std::wcstoul(argv[4], nullptr, 10)), JoinArgs(argc, argv, 5));
-  } else if (mode == L"hold") {
-    result = Hold(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4));
+  } else if (mode == L"hold" || mode == L"cue") {
+    result = Hold(std::wcstoul(argv[3], nullptr, 10), JoinArgs(argc, argv, 4), mode == L"cue");
   } else if (mode == L"ticks" && argc > 5) {
     result =
         Ticks(std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10), JoinArgs(argc, argv, 5));

@@ -61,11 +61,11 @@ struct Game {
   bool Running() const { return process.Running(); }
 };
 
-// Keys (xdotool's names, space-separated) through the X server to the window
+// Keys (keysym names or chords, space-separated) through the X server to the window
 // with the X focus, as a keyboard's go: nothing makes the game's window the
 // focus for them but the game itself and the player's clicks.
 void Press(const std::string& keys) {
-  if (!XKeys(keys)) Check(false, "xdotool pressed " + keys);
+  if (!XKeys(keys)) Check(false, "the X probe pressed " + keys);
 }
 
 // The window the keys are for: active by its own doing (the game at its
@@ -118,56 +118,13 @@ std::vector<std::string> ReadTrace(const std::wstring& path) {
   return lines;
 }
 
-// Frames the observer recognised on the first ticks, and on the tick after each
-// raised request: egg 2t or 2t+1 of the request's colour; both icon sizes the
-// same frame that was set.
-void CheckTraceFrames(const std::vector<std::string>& trace, bool expectRequest) {
-  const auto firstIcon = std::find_if(trace.begin(), trace.end(),
-                                      [](const std::string& line) { return StartsWith(line, "read icon "); });
-  Check(!trace.empty() && trace.front() == "create" && firstIcon != trace.end() &&
-            *firstIcon == "read icon emblem emblem",
-        "the window has the emblem as its icon at creation");
-  std::vector<int> frames;
-  bool everyTickSame = true;
-  int requestsChecked = 0;
-  bool requestColoursRight = true;
-  for (std::size_t i = 0; i < trace.size(); ++i) {
-    const std::vector<std::string> words = Words(trace[i]);
-    if (words.size() == 2 && words[0] == "icon") {
-      // icon K, then: read icon egg<K> egg<K> (the big icon, the small one)
-      frames.push_back(std::stoi(words[1]));
-      const std::string egg = "egg" + words[1];
-      const std::vector<std::string> read =
-          i + 1 < trace.size() ? Words(trace[i + 1]) : std::vector<std::string>{};
-      if (read.size() != 4 || read[0] != "read" || read[2] != egg || read[3] != egg) everyTickSame = false;
-    }
-    if (StartsWith(trace[i], "cue ptsound1.wav request ")) {
-      const int type = std::stoi(Words(trace[i]).back());
-      bool answered = false;
-      for (std::size_t j = i + 1; j < trace.size(); ++j) {
-        if (StartsWith(trace[j], "cue ptsound3.wav")) answered = true;
-        const std::vector<std::string> next = Words(trace[j]);
-        if (next.size() != 2 || next[0] != "icon") continue;
-        const int frame = std::stoi(next[1]);
-        // The request's colour, unless the player answered it before this
-        // tick: then the idle egg, for no request runs any more.
-        if (frame / 2 == type) {
-          ++requestsChecked;
-        } else if (!answered || frame / 2 != 0) {
-          requestColoursRight = false;
-        }
-        break;
-      }
-    }
-  }
-  Check(frames.size() >= 3 && frames[0] == 0 && frames[1] == 1 && frames[2] == 0,
-        "the first three ticks show egg frames 0, 1, 0");
-  Check(everyTickSame, "every tick's big and small icon read back as the frame set");
-  if (expectRequest) {
-    Check(requestsChecked > 0 && requestColoursRight,
-          "the tick after each raised request shows its colour, or the idle egg if already answered (" +
-              std::to_string(requestsChecked) + " seen in colour)");
-  }
+// Each game writes a trace of its own next to TRACE, which the harness's
+// checker reads afterwards (tests/e2e-windows/run-e2e.sh): trace.txt, then
+// trace-alt-f4.txt and so on.
+std::wstring TraceOf(const std::wstring& trace, const wchar_t* game) {
+  const std::size_t dot = trace.rfind(L'.');
+  return dot == std::wstring::npos ? trace + L"-" + game
+                                   : trace.substr(0, dot) + L"-" + game + trace.substr(dot);
 }
 
 // --- clicks on the taskbar button ---
@@ -257,7 +214,7 @@ void CheckNeverMinimised(HWND window) {
 
 struct KeyCase {
   const char* what;
-  std::string keys;             // xdotool's names
+  std::string keys;             // keysym names or chords
   std::u16string_view caption;  // after the keys
 };
 
@@ -338,7 +295,7 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
     return std::count(lines.begin(), lines.end(), "key 90");
   };
   const auto downsBefore = keyDowns();
-  XTool("keydown z sleep 1.2 keyup z");
+  XProbe("hold z 1200");
   std::this_thread::sleep_for(300ms);
   const auto downs = keyDowns() - downsBefore;
   const std::wstring held = Wide(CommandCaption(static_cast<std::int16_t>(downs % 6)));
@@ -371,20 +328,16 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
 
   Press("Escape");
   Check(run.WaitExit(5s) == 0, "Esc ends the test build with exit status 0");
-  const std::vector<std::string> trace = ReadTrace(tracePath);
-  CheckTraceFrames(trace, false);
-  Check(!trace.empty() && trace.back() == "end",
-        "Esc ended it at once (last trace line: " + (trace.empty() ? std::string() : trace.back()) + ")");
 
   Game closing;
-  if (closing.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(tracePath + L"-alt-f4"))) {
+  if (closing.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(TraceOf(tracePath, L"alt-f4")))) {
     KeysGoTo(closing.mainForm, "mainForm");
     Press("alt+F4");
     Check(closing.WaitExit(5s) == 0, "Alt+F4 on mainForm ends the game with exit status 0");
   }
 
   Game taskbarClose;
-  if (taskbarClose.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(tracePath))) {
+  if (taskbarClose.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(TraceOf(tracePath, L"close")))) {
     // What Close on the taskbar button's menu sends.
     PostMessageW(taskbarClose.mainForm, WM_SYSCOMMAND, SC_CLOSE, 0);
     Check(taskbarClose.WaitExit(5s) == 0, "Close from the taskbar button ends the game with exit status 0");
@@ -684,27 +637,8 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
         "Label2 " + Utf8(TextOf(GetDlgItem(birth, win32::kLabel2Id))));
   Check(TextOf(GetDlgItem(birth, win32::kLabel3Id)) == Wide(outcome.Comment),
         "Label3 " + Utf8(TextOf(GetDlgItem(birth, win32::kLabel3Id))));
-  const std::string tip = Utf8(Wide(PointsToolTip(outcome.Points)));
-  Check(std::find(trace.begin(), trace.end(), "read tooltip " + tip) != trace.end(),
-        "Image1's tool tip reads " + tip);
-
-  // The steps of the hatch in their order, once, and no tick after the unload.
-  std::vector<std::string> steps;
-  bool tickAfterUnload = false;
-  for (const std::string& line : trace) {
-    if (line == "unload" || StartsWith(line, "box-") || StartsWith(line, "cue ptsound2") ||
-        StartsWith(line, "birth-") || StartsWith(line, "picture")) {
-      steps.push_back(Words(line)[0]);
-    }
-    if (StartsWith(line, "tick") && std::find(steps.begin(), steps.end(), "unload") != steps.end()) {
-      tickAfterUnload = true;
-    }
-  }
-  const std::vector<std::string> expected = {"box-open",   "box-closed", "cue",        "unload",
-                                             "birth-load", "picture",    "birth-shown"};
-  Check(steps == expected, "the hatch runs once, in order: box, cue 2, unload, load, picture, show");
-  Check(!tickAfterUnload, "no tick reaches mainForm after it is unloaded");
-  CheckTraceFrames(trace, true);
+  // The tool tip, the hatch's steps in their order and every tick's frame
+  // are the trace checker's, from the trace.
 
   // Keys do nothing in the birth window.
   KeysGoTo(birth, "the birth window");
@@ -747,9 +681,10 @@ int E2eMain(int argc, wchar_t** argv) {
   } else if (scenario == L"hatch" && argc == 6) {
     const std::wstring bmpDir = argv[5];
     RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window.bmp", Play::Best, Close::WmClose, "WM_CLOSE");
-    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window-alt-f4.bmp", Play::Best, Close::AltF4, "Alt+F4");
-    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window-no-care.bmp", Play::None, Close::EndSession,
-             "logging off");
+    RunHatch(argv[3], TraceOf(argv[4], L"alt-f4"), bmpDir + L"\\birth-window-alt-f4.bmp", Play::Best,
+             Close::AltF4, "Alt+F4");
+    RunHatch(argv[3], TraceOf(argv[4], L"log-off"), bmpDir + L"\\birth-window-no-care.bmp", Play::None,
+             Close::EndSession, "logging off");
   } else {
     Check(false, "usage");
   }

@@ -73,13 +73,14 @@ HWND FindWindowOf(const WindowQuery& query);
 HWND WaitForWindow(const Process& process, WindowQuery query, std::chrono::milliseconds timeout);
 
 // --- keys and clicks as a keyboard and a mouse make them ---
-// xdotool, started outside Wine through Wine's own spawn, sends them to the X
-// server, which hands them to the window with the X focus as it does a real
-// keyboard's; Wine's X11 driver turns them into input. Each waits for xdotool.
-// KEYS: xdotool's key names, space-separated ("z shift+1 KP_1").
+// The harness's X probe (HARNESS_X_PROBE), started outside Wine through
+// Wine's own spawn, sends them to the X server, which hands them to the
+// window with the X focus as it does a real keyboard's; Wine's X11 driver
+// turns them into input. Each waits for the X probe to end.
+// KEYS: keysym names or chords, space-separated ("z shift+1 KP_1").
 bool XKeys(const std::string& keys);
-// Any xdotool command line, e.g. "keydown z keydown z keyup z".
-bool XTool(const std::string& arguments);
+// Any X probe command line, e.g. "hold z 1200".
+bool XProbe(const std::string& arguments);
 // A left click at a point of the screen (Wine's screen is the X screen's or,
 // in a shell desktop, its window's, which lies at the X screen's origin).
 bool XClick(POINT point);

@@ -26,11 +26,19 @@ winpath() { harness_winpath "$1"; }
 desktop_run() { harness_wine_desktop "$@"; }
 
 median() { sort -n | awk '$1 == "-" { none = 1 } {v[n++]=$1} END{if(none){print "-"} else if(n==0){print "nan"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
-# One line a figure, in the Linux half's layout: name, game, floor, ratio.
-# A figure that could not be taken is "-", printed as n/a.
-row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" \
+# One line a figure, in the Linux half's layout: name, game, floor, ratio, and
+# the goal with whether it is met: "ratio" (the default: game / floor <= 1.2),
+# "ratio 5ms" (that, and the game under 5 ms), "le" (no more than the floor),
+# "-" (shown, no goal). A figure that could not be taken is "-", printed as n/a.
+row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" -v goal="${5:-ratio}" \
   'BEGIN { if (g == "-" || f == "-") { printf "%-28s n/a: a program did not come up\n", n; exit }
-           printf "%-28s game %10.3f %-3s floor %10.3f %-3s ratio %.2f\n", n, g, u, f, u, (f > 0 ? g / f : 0) }'; }
+           r = f > 0 ? g / f : 0
+           if (goal == "ratio") { text = "ratio <= 1.2"; ok = r <= 1.2 }
+           else if (goal == "ratio 5ms") { text = "ratio <= 1.2, < 5 ms"; ok = r <= 1.2 && g < 5 }
+           else if (goal == "le") { text = "<= floor"; ok = g <= f }
+           printf "%-28s game %10.3f %-3s floor %10.3f %-3s ratio %.2f", n, g, u, f, u, r
+           if (text != "") printf "  %-20s %s", text, ok ? "met" : "NOT MET"
+           printf "\n" }'; }
 
 # Unix pid of a program of our own prefix, by its file name; of several (a
 # process still starting or ending), the one holding the most memory.
@@ -58,9 +66,10 @@ desktop_run 300 "$(winpath "$probe")" startup "$(winpath "$work/startup.txt")" 1
 start_game=$(awk '$1=="startup" && $2==0{print $3}' "$work/startup.txt" | median)
 start_floor=$(awk '$1=="startup" && $2==1{print $3}' "$work/startup.txt" | median)
 
-# Like for like: each program's own executable, its ticks sped up the same
-# way (the probe posts WM_TIMER every 10 ms, 1000 times); CPU over those ticks,
-# memory at their end (requests, and so cues, on the way).
+# Like for like: each program's ticks sped up the same way (the probe posts
+# WM_TIMER every 10 ms, 1000 times); CPU over those ticks, memory at their end
+# (requests, and so cues, on the way). The game is the test build with a seed
+# that hatches at tick 1830, so no hatch box falls inside the thousand.
 measure_ticks() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
   local name=$1 exe=$2
   shift 2
@@ -86,13 +95,73 @@ measure_ticks() {  # name exe args... -> "rss_kb cpu_ms_per_1000_ticks"
 # By turns, three times each; each figure the median of its three.
 tick_rss_game=() tick_cpu_game=() tick_rss_floor=() tick_cpu_floor=()
 for _ in 1 2 3; do
-  read -r r c < <(measure_ticks game "$game"); tick_rss_game+=("$r"); tick_cpu_game+=("$c")
+  read -r r c < <(measure_ticks game "$testbuild" --seed 25259); tick_rss_game+=("$r"); tick_cpu_game+=("$c")
   read -r r c < <(measure_ticks floor "$floor"); tick_rss_floor+=("$r"); tick_cpu_floor+=("$c")
 done
 rss_game=$(printf '%s\n' "${tick_rss_game[@]}" | median)
 cpu_game=$(printf '%s\n' "${tick_cpu_game[@]}" | median)
 rss_floor=$(printf '%s\n' "${tick_rss_floor[@]}" | median)
 cpu_floor=$(printf '%s\n' "${tick_cpu_floor[@]}" | median)
+
+# Idle wake-ups, real 1000 ms ticks: the test build (its seed raises no request
+# before tick 642) and the silent floor in the desktop at once; then the floor
+# alone, setting both icons, only the big one, or only the small one each tick.
+wakeups=$here/../wakeups.py
+idle_seconds=60
+hold_and_sample() {  # hold_and_sample NAME SECONDS EXE ARGS... (in the background)
+  local name=$1 seconds=$2 exe=$3
+  shift 3
+  local out=$work/idle-$name.txt pid runner
+  rm -f "$out" "$work/wakeups-$name.txt"
+  desktop_run $((seconds + 60)) "$(winpath "$probe")" hold "$(winpath "$out")" $(((seconds + 6) * 1000)) \
+    "$(winpath "$exe")" "$@" &
+  runner=$!
+  if await_ready "$out"; then
+    sleep 3
+    pid=$(pid_of "$(basename "$exe")")
+    [ -n "$pid" ] && python3 "$wakeups" "$pid" "$seconds" >"$work/wakeups-$name.txt"
+  fi
+  wait "$runner" || true
+}
+# Per thread name (threads of one name summed), game against floor.
+thread_rows() {  # thread_rows GAME-NAME FLOOR-NAME SECONDS
+  local game=$work/wakeups-$1.txt floor=$work/wakeups-$2.txt name
+  [ -f "$game" ] && [ -f "$floor" ] || return 0
+  for name in $(awk '$1 == "thread" { print $2 }' "$game" "$floor" | sort -u); do
+    row "  thread $name" "$(awk -v n="$name" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$game")" \
+      "$(awk -v n="$name" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$floor")" /s -
+  done
+}
+wakeup_rate() { awk '$1 == "total" { print $3 } END { if (!NR) print "-" }' "$work/wakeups-$1.txt" 2>/dev/null || echo -; }
+hold_and_sample game "$idle_seconds" "$testbuild" --seed 15666 &
+idle_runner=$!
+hold_and_sample floor "$idle_seconds" "$floor" --silent
+wait "$idle_runner" || true
+idle_game=$(wakeup_rate game) idle_floor=$(wakeup_rate floor)
+for icons in both big small; do
+  hold_and_sample "icons-$icons" 20 "$floor" --silent --icons "$icons"
+done
+
+# After a cue: one Z (cue 4) and the 30 s that follow, each program alone; the
+# game's seed and the floor's own draws raise no request in that time.
+after_seconds=30
+after_cue() {  # after_cue NAME EXE ARGS...
+  local name=$1 exe=$2
+  shift 2
+  local out=$work/cue-$name.txt pid runner
+  rm -f "$out" "$work/wakeups-after-$name.txt"
+  desktop_run $((after_seconds + 60)) "$(winpath "$probe")" cue "$(winpath "$out")" $(((after_seconds + 3) * 1000)) \
+    "$(winpath "$exe")" "$@" &
+  runner=$!
+  if await_line "$out" '^pressed' 40; then
+    pid=$(pid_of "$(basename "$exe")")
+    [ -n "$pid" ] && python3 "$wakeups" "$pid" "$after_seconds" >"$work/wakeups-after-$name.txt"
+  fi
+  wait "$runner" || true
+}
+after_cue game "$testbuild" --seed 15666
+after_cue floor "$floor"
+after_game=$(wakeup_rate after-game) after_floor=$(wakeup_rate after-floor)
 
 # As before: memory after 60 ticks of 50 ms and CPU over 1000 ticks of 10 ms
 # (Wine's shortest timer), the test build (its in-process icon observer on)
@@ -154,19 +223,27 @@ lat_floor_none=$(PULSE_SERVER=unix:/nonexistent latency floor-none "$floor")
 size_game=$(stat -c %s "$game")
 size_floor=$(stat -c %s "$floor")
 
-echo "Windows build under $(wine --version 2>/dev/null | head -1): game / floor, goal: every ratio <= 1.2"
-echo "against the floor that plays the same cues the same way (punitama.exe, ticks posted every 10 ms):"
+echo "Windows build under $(wine --version 2>/dev/null | head -1): game / floor"
+echo "against the floor that plays the same cues the same way (ticks posted every 10 ms):"
 row "win32 start-up (median 11)" "$start_game" "$start_floor" ms
 row "win32 RSS after 1,000 ticks" "$rss_game" "$rss_floor" kB
 row "win32 CPU/1,000 ticks (10ms)" "$cpu_game" "$cpu_floor" ms
-row "win32 key to caption (m.101)" "$lat_game" "$lat_floor" ms
-row "  same, no sound server" "$lat_game_none" "$lat_floor_none" ms
+row "win32 key to caption (m.101)" "$lat_game" "$lat_floor" ms "ratio 5ms"
+row "  same, no sound server" "$lat_game_none" "$lat_floor_none" ms "ratio 5ms"
+echo "idle, ${idle_seconds} real ticks, against the silent floor (goal: no more wake-ups than it):"
+row "win32 wake-ups per second" "$idle_game" "$idle_floor" /s le
+thread_rows game floor "$idle_seconds"
+echo "the ${after_seconds} s after one Z (cue 4), against the floor that plays it too:"
+row "win32 wake-ups per second" "$after_game" "$after_floor" /s
+thread_rows after-game after-floor "$after_seconds"
+echo "the floor alone, wake-ups per second of its process as it sets a tick's icons:"
+echo "  both $(wakeup_rate icons-both), only ICON_BIG $(wakeup_rate icons-big), only ICON_SMALL $(wakeup_rate icons-small)"
 echo "against the silent floor (the sound stack's own cost included):"
-row "win32 RSS, 60 ticks (testb.)" "$old_rss_game" "$old_rss_floor" kB
-row "win32 CPU/1,000 (testbuild)" "$old_cpu_game" "$old_cpu_floor" ms
-row "win32 key to caption (m.101)" "$lat_game" "$lat_floor_silent" ms
+row "win32 RSS, 60 ticks (testb.)" "$old_rss_game" "$old_rss_floor" kB -
+row "win32 CPU/1,000 (testbuild)" "$old_cpu_game" "$old_cpu_floor" ms -
+row "win32 key to caption (m.101)" "$lat_game" "$lat_floor_silent" ms -
 row "win32 .exe size with art" "$(awk -v b="$size_game" 'BEGIN{print b/1024}')" \
-  "$(awk -v b="$size_floor" 'BEGIN{print b/1024}')" kB
+  "$(awk -v b="$size_floor" 'BEGIN{print b/1024}')" kB -
 # PlayWave: the sound layer's own benchmark, against a null sink.
 if [ -f "$build/tests/sound/sound_bench.exe" ]; then
   timeout 120 wine "$build/tests/sound/sound_bench.exe" \

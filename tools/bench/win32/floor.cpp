@@ -4,7 +4,10 @@
 // cue 1 on a request (a 2 % chance each tick), through the game's own
 // PlayWave, so the benchmark measures the game's own cost against it.
 //
-// floor.exe [--tick-ms N] [--silent]   (N defaults to 1000; --silent plays nothing)
+// floor.exe [--tick-ms N] [--silent] [--icons both|big|small]
+//   N defaults to 1000; --silent plays nothing; --icons: which of the window's
+//   icons each tick sets (both by default, as a program that knows nothing of
+//   the cost would)
 
 #include <windows.h>
 
@@ -25,6 +28,8 @@ HICON icons[2] = {};
 int phase = 0;
 bool otherCaption = false;
 bool silent = false;
+bool setBig = true;
+bool setSmall = true;
 std::minstd_rand requests;
 
 void Play(const char16_t* name) {
@@ -62,8 +67,8 @@ HICON MakeIcon(COLORREF fill) {
 }
 
 void SetIcon(HWND window, HICON icon) {
-  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (setBig) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  if (setSmall) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
 LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -96,7 +101,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::wcscmp(argv[i], L"--tick-ms") == 0) tickMs = static_cast<unsigned>(std::wcstoul(argv[i + 1], nullptr, 10));
+    if (std::wcscmp(argv[i], L"--tick-ms") == 0)
+      tickMs = static_cast<unsigned>(std::wcstoul(argv[i + 1], nullptr, 10));
+    if (std::wcscmp(argv[i], L"--icons") == 0) {
+      setBig = std::wcscmp(argv[i + 1], L"small") != 0;
+      setSmall = std::wcscmp(argv[i + 1], L"big") != 0;
+    }
   }
   for (int i = 1; i < argc; ++i) {
     if (std::wcscmp(argv[i], L"--silent") == 0) silent = true;

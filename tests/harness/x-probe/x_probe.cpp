@@ -1,18 +1,49 @@
-// An X client that watches and drives another program's taskbar window from
-// outside, the way a taskbar and a keyboard would, and measures what it sees.
+// The one X probe: an X client that watches and drives another program's
+// windows from outside, the way a taskbar, a window manager, a keyboard and a
+// mouse would, reads back what they see, and measures it.
 //
-//   x-probe startup RUNS -- PROGRAM ARGS...   ms from exec until the window is mapped
-//                                             with _NET_WM_NAME and _NET_WM_ICON, per run
-//   x-probe find PID [TIMEOUT_S]              such a window of PID, in hex
+// Reading back (WID: a window id, decimal or 0x hex):
+//   x-probe find PID [TIMEOUT_S [NAME]]       waits for a window of PID ready for the taskbar (mapped,
+//                                             with _NET_WM_NAME and _NET_WM_ICON), or one on the screen
+//                                             named NAME; prints it in hex
+//   x-probe windows PID [NAME]                the windows of PID on the screen (named NAME), now
+//   x-probe windows --class CLASS             the windows on the screen of that WM_CLASS class
 //   x-probe caption WID                       its _NET_WM_NAME
+//   x-probe class WID                         its WM_CLASS: instance, class
+//   x-probe entry WID                         the desktop entry it names (_KDE_NET_WM_DESKTOP_FILE)
+//   x-probe pid WID                           its _NET_WM_PID
+//   x-probe wm-state WID                      its _NET_WM_STATE, an atom's name a line
+//   x-probe icon WID                          its 32x32 _NET_WM_ICON, a row a line: rrggbb, or - where clear
+//   x-probe geometry WID                      its client area on the screen: X Y WIDTH HEIGHT
+//   x-probe frame WID                         the same with the window manager's frame
+//   x-probe hints WID                         "min W H", "max W H" (WM_NORMAL_HINTS), "motif FLAGS
+//                                             FUNCTIONS DECORATIONS" (_MOTIF_WM_HINTS), those it has
+//   x-probe state WID                         WM_STATE: Normal, Iconic or Withdrawn
+//   x-probe exists WID                        exit status 0 if the window exists
+//   x-probe clients                           _NET_CLIENT_LIST, a window a line
+//   x-probe docks                             X Y WIDTH HEIGHT of every dock window (panels)
+//   x-probe active                            _NET_ACTIVE_WINDOW
+// Driving:
+//   x-probe activate WID                      asks for it to be active, as a taskbar button does,
+//                                             and waits until it is
+//   x-probe activate --ask WID                only asks: the program may hand the keys on
+//   x-probe keys WID|- KEY...                 activates WID ("-": whichever window has the keys),
+//                                             then presses and releases each KEY in turn: a keysym
+//                                             name, or modifiers before it (shift+z, alt+F4)
+//   x-probe hold KEY MS                       to whichever window has the keys: KEY held down for
+//                                             MS, the X server repeating it meanwhile, then released
+//   x-probe move X Y                          the pointer to X Y
+//   x-probe click X Y                         the pointer to X Y, and a click of the first button
+//   x-probe close WID                         WM_DELETE_WINDOW, as a window manager sends it
+//   x-probe close --taskbar WID               _NET_CLOSE_WINDOW to the root, as a taskbar's Close does
+//   x-probe play WID SECONDS SEED             select and enter keys at random moments
+//                                             until the time is up or the window goes
+//   x-probe flood WID COUNT SEED LOG          random key-downs from the whole keyboard
+// Measuring:
+//   x-probe startup RUNS -- PROGRAM ARGS...   ms from exec until the window is ready for the taskbar
 //   x-probe resources PID                     X resources the client holds, by kind
 //   x-probe ticks PID WID N                   wall and CPU time of N icon swaps, then RSS
 //   x-probe latency WID KEYSYM COUNT          key press -> new caption readable, per press
-//   x-probe flood WID COUNT SEED LOG          random key-downs from the whole keyboard
-//   x-probe keys WID KEYSYM...                presses and releases each key in turn
-//   x-probe play WID SECONDS SEED             select and enter keys at random moments
-//                                             until the time is up or the window goes
-//   x-probe close WID                         asks the window to close (WM_DELETE_WINDOW)
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -43,6 +74,8 @@ namespace {
 
 Display* display = nullptr;
 Atom netWmName, netWmIcon, netWmPid, netActiveWindow, utf8String;
+
+Atom Intern(const char* name) { return XInternAtom(display, name, False); }
 
 double NowMs() {
   using namespace std::chrono;
@@ -99,9 +132,21 @@ bool IsMapped(Window window) {
   return attributes.map_state != IsUnmapped;
 }
 
+// On the screen: mapped, and so are all its ancestors.
+bool OnScreen(Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 // The window the taskbar would show for this process: mapped, named, with an icon.
 bool IsTaskbarReady(Window window, long pid) {
   return PidOf(window) == pid && IsMapped(window) && !Caption(window).empty() && HasIcon(window);
+}
+
+// With a name: a window of the process on the screen with that caption.
+bool IsWanted(Window window, long pid, const char* name) {
+  if (name == nullptr) return IsTaskbarReady(window, pid);
+  return PidOf(window) == pid && OnScreen(window) && Caption(window) == name;
 }
 
 void Watch(Window window) { XSelectInput(display, window, PropertyChangeMask | StructureNotifyMask); }
@@ -129,16 +174,17 @@ bool WaitForEvent(XEvent& event, double deadlineMs) {
   return true;
 }
 
-// Waits until a window of pid is ready for the taskbar; watches every new
-// top-level window, and with scan also those that exist already.
-std::optional<Window> AwaitWindow(long pid, double timeoutMs, bool scan) {
+// Waits until a window of pid is ready for the taskbar (or, with a name, is on
+// the screen with that caption); watches every new window, and with scan also
+// those that exist already.
+std::optional<Window> AwaitWindow(long pid, double timeoutMs, bool scan, const char* name = nullptr) {
   const double deadline = NowMs() + timeoutMs;
   if (scan) {
     std::vector<Window> windows;
     AllWindows(DefaultRootWindow(display), windows);
     for (Window w : windows) {
       Watch(w);
-      if (IsTaskbarReady(w, pid)) return w;
+      if (IsWanted(w, pid, name)) return w;
     }
   }
   XEvent event;
@@ -152,7 +198,7 @@ std::optional<Window> AwaitWindow(long pid, double timeoutMs, bool scan) {
     } else if (event.type != PropertyNotify) {
       continue;
     }
-    if (IsTaskbarReady(w, pid)) return w;
+    if (IsWanted(w, pid, name)) return w;
   }
   return std::nullopt;
 }
@@ -199,7 +245,8 @@ int Startup(int runs, char** command) {
 double CpuMs(long pid) {
   double total = 0;
   std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     std::ifstream stat(task.path() / "schedstat");
     double ns = 0;
     if (stat >> ns) total += ns / 1e6;
@@ -273,24 +320,53 @@ int Resources(long pid) {
   return 0;
 }
 
-// Makes the window the active one, as a click on its taskbar button would.
-void Activate(Window window) {
+std::optional<Window> WindowProperty(Window window, Atom property) {
+  int format = 0;
+  auto bytes = Property(window, property, XA_WINDOW, format);
+  if (!bytes || bytes->size() < sizeof(long)) return std::nullopt;
+  long id = 0;
+  std::memcpy(&id, bytes->data(), sizeof(long));
+  return static_cast<Window>(id);
+}
+
+std::optional<Window> ActiveWindow() { return WindowProperty(DefaultRootWindow(display), netActiveWindow); }
+
+// A window manager has announced itself on the root window.
+bool HasWindowManager() {
+  return WindowProperty(DefaultRootWindow(display), Intern("_NET_SUPPORTING_WM_CHECK")).has_value();
+}
+
+// A message to the root window, for the window manager, about window.
+void SendToRoot(Window window, Atom type, long l0, long l1) {
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.window = window;
-  message.xclient.message_type = netActiveWindow;
+  message.xclient.message_type = type;
   message.xclient.format = 32;
-  message.xclient.data.l[0] = 2;
-  message.xclient.data.l[1] = CurrentTime;
+  message.xclient.data.l[0] = l0;
+  message.xclient.data.l[1] = l1;
   XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &message);
-  XFlush(display);
+  XSync(display, False);
+}
+
+bool HasFocus(Window window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == window;
+}
+
+// Makes the window the active one, as a click on its taskbar button would
+// (source 2: a pager), and waits until it has the keys. With no window
+// manager nobody answers that, so the probe gives it the focus itself; with
+// one, a window it will not activate is a failure.
+void Activate(Window window) {
+  SendToRoot(window, netActiveWindow, 2, CurrentTime);
+  const bool managed = HasWindowManager();
+  if (!managed) XSetInputFocus(display, window, RevertToParent, CurrentTime);
   for (int i = 0; i < 300; ++i) {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus == window) return;
-    if (i == 100) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    if (HasFocus(window) && (!managed || ActiveWindow() == window)) return;
     usleep(10000);
   }
   Fail("the window did not become active");
@@ -346,15 +422,45 @@ int Latency(Window window, const char* keysymName, int count) {
   return 0;
 }
 
-int Keys(Window window, int count, char** names) {
-  Activate(window);
-  for (int i = 0; i < count; ++i) {
-    const KeyCode code = Code(names[i]);
-    Key(code, true);
-    Key(code, false);
-    XSync(display, False);
-    usleep(20000);
+// "z", "Return", or modifiers and a key: "shift+z", "alt+F4".
+std::vector<KeyCode> Chord(const std::string& text) {
+  std::vector<KeyCode> codes;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t plus = text.find('+', from);
+    std::string name = text.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+    if (plus != std::string::npos) {
+      if (name == "shift") name = "Shift_L";
+      if (name == "ctrl") name = "Control_L";
+      if (name == "alt") name = "Alt_L";
+      if (name == "super") name = "Super_L";
+    }
+    codes.push_back(Code(name.c_str()));
+    if (plus == std::string::npos) return codes;
+    from = plus + 1;
   }
+}
+
+// window 0: to whichever window has the keys, as a keyboard does.
+int Keys(Window window, int count, char** names) {
+  if (window != 0) Activate(window);
+  for (int i = 0; i < count; ++i) {
+    const std::vector<KeyCode> chord = Chord(names[i]);
+    for (KeyCode code : chord) Key(code, true);
+    for (auto code = chord.rbegin(); code != chord.rend(); ++code) Key(*code, false);
+    XSync(display, False);
+    usleep(30000);
+  }
+  return 0;
+}
+
+int Hold(const char* name, int ms) {
+  const KeyCode code = Code(name);
+  Key(code, true);
+  XSync(display, False);
+  usleep(static_cast<useconds_t>(ms) * 1000);
+  Key(code, false);
+  XSync(display, False);
   return 0;
 }
 
@@ -377,16 +483,38 @@ int Play(Window window, double seconds, unsigned seed) {
   return 0;
 }
 
-int Close(Window window) {
+// WM_DELETE_WINDOW straight to the window, as a window manager sends it; or,
+// through the taskbar, _NET_CLOSE_WINDOW to the root window, which the window
+// manager answers with WM_DELETE_WINDOW.
+int Close(Window window, bool taskbar) {
+  if (taskbar) {
+    SendToRoot(window, Intern("_NET_CLOSE_WINDOW"), CurrentTime, 2);
+    return 0;
+  }
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.window = window;
-  message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  message.xclient.message_type = Intern("WM_PROTOCOLS");
   message.xclient.format = 32;
-  message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[0] = static_cast<long>(Intern("WM_DELETE_WINDOW"));
   message.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &message);
   XSync(display, False);
+  return 0;
+}
+
+// The pointer to x, y and, with click, the first button pressed and released there.
+int Pointer(int x, int y, bool click) {
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XSync(display, False);
+  if (click) {
+    usleep(10000);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    usleep(10000);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+  }
   return 0;
 }
 
@@ -477,6 +605,151 @@ int Flood(Window window, int count, unsigned seed, const char* logPath) {
   return 0;
 }
 
+// --- reading back what a taskbar and a window manager see ---
+
+std::vector<long> Longs(Window window, const char* property, Atom type) {
+  int format = 0;
+  auto bytes = Property(window, Intern(property), type, format);
+  std::vector<long> values;
+  if (!bytes || format != 32) return values;
+  values.resize(bytes->size() / sizeof(long));
+  std::memcpy(values.data(), bytes->data(), values.size() * sizeof(long));
+  return values;
+}
+
+void PrintWindow(Window window) { std::printf("0x%lx\n", window); }
+
+// The windows on the screen of pid (named name), or of a WM_CLASS class.
+int Windows(long pid, const char* name, const char* className) {
+  std::vector<Window> windows;
+  AllWindows(DefaultRootWindow(display), windows);
+  for (Window w : windows) {
+    if (!OnScreen(w)) continue;
+    if (className != nullptr) {
+      XClassHint hint{};
+      if (!XGetClassHint(display, w, &hint)) continue;
+      const bool match = hint.res_class != nullptr && std::strcmp(hint.res_class, className) == 0;
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+      if (match) PrintWindow(w);
+    } else if (PidOf(w) == pid && (name == nullptr || Caption(w) == name)) {
+      PrintWindow(w);
+    }
+  }
+  return 0;
+}
+
+int Class(Window window) {
+  XClassHint hint{};
+  if (!XGetClassHint(display, window, &hint)) Fail("no WM_CLASS");
+  std::printf("%s %s\n", hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return 0;
+}
+
+int Entry(Window window) {
+  int format = 0;
+  auto bytes = Property(window, Intern("_KDE_NET_WM_DESKTOP_FILE"), utf8String, format);
+  std::printf("%s\n", bytes ? std::string(bytes->begin(), bytes->end()).c_str() : "");
+  return 0;
+}
+
+int WmState(Window window) {
+  for (const long atom : Longs(window, "_NET_WM_STATE", XA_ATOM)) {
+    char* name = XGetAtomName(display, static_cast<Atom>(atom));
+    if (name) std::printf("%s\n", name);
+    XFree(name);
+  }
+  return 0;
+}
+
+int Icon(Window window) {
+  const std::vector<long> icon = Longs(window, "_NET_WM_ICON", XA_CARDINAL);
+  for (std::size_t i = 0; i + 2 <= icon.size();) {
+    const auto w = static_cast<std::size_t>(icon[i]), h = static_cast<std::size_t>(icon[i + 1]);
+    if (w == 32 && h == 32 && i + 2 + w * h <= icon.size()) {
+      for (std::size_t y = 0; y < h; ++y) {
+        for (std::size_t x = 0; x < w; ++x) {
+          const auto argb = static_cast<unsigned long>(icon[i + 2 + y * w + x]);
+          if (argb >> 24 == 0)
+            std::printf(x ? " -" : "-");
+          else
+            std::printf(x ? " %06lx" : "%06lx", argb & 0xffffff);
+        }
+        std::printf("\n");
+      }
+      return 0;
+    }
+    i += 2 + w * h;
+  }
+  Fail("no 32x32 icon");
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Rect Geometry(Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) Fail("no such window");
+  Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), -attributes.border_width,
+                        -attributes.border_width, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+// The client area grown by the frame the window manager says it drew.
+Rect Frame(Window window) {
+  Rect r = Geometry(window);
+  const std::vector<long> e = Longs(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (e.size() == 4) {
+    r.x -= static_cast<int>(e[0]), r.y -= static_cast<int>(e[2]);
+    r.width += static_cast<int>(e[0] + e[1]), r.height += static_cast<int>(e[2] + e[3]);
+  }
+  return r;
+}
+
+int PrintRect(const Rect& r) { return std::printf("%d %d %d %d\n", r.x, r.y, r.width, r.height) < 0; }
+
+int Hints(Window window) {
+  XSizeHints size{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display, window, &size, &supplied)) {
+    if (size.flags & PMinSize) std::printf("min %d %d\n", size.min_width, size.min_height);
+    if (size.flags & PMaxSize) std::printf("max %d %d\n", size.max_width, size.max_height);
+  }
+  const Atom motif = Intern("_MOTIF_WM_HINTS");
+  const std::vector<long> m = Longs(window, "_MOTIF_WM_HINTS", motif);
+  if (m.size() >= 3) std::printf("motif 0x%lx 0x%lx 0x%lx\n", m[0], m[1], m[2]);
+  return 0;
+}
+
+int State(Window window) {
+  const Atom wmState = Intern("WM_STATE");
+  const std::vector<long> state = Longs(window, "WM_STATE", wmState);
+  const long value = state.empty() ? 0 : state[0];
+  std::printf("%s\n", value == NormalState ? "Normal" : value == IconicState ? "Iconic" : "Withdrawn");
+  return 0;
+}
+
+std::vector<Window> Clients() {
+  std::vector<Window> clients;
+  for (long w : Longs(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW))
+    clients.push_back(static_cast<Window>(w));
+  return clients;
+}
+
+int Docks() {
+  const Atom dock = Intern("_NET_WM_WINDOW_TYPE_DOCK");
+  for (Window w : Clients()) {
+    const std::vector<long> types = Longs(w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    if (std::find(types.begin(), types.end(), static_cast<long>(dock)) != types.end()) PrintRect(Geometry(w));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -502,19 +775,60 @@ int main(int argc, char** argv) {
   if (command == "find") {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     const double timeout = argc > 3 ? std::atof(argv[3]) * 1000 : 20000;
-    auto found = AwaitWindow(std::atol(arg(2)), timeout, true);
-    if (!found) Fail("no taskbar window of that process");
-    std::printf("0x%lx\n", *found);
+    auto found = AwaitWindow(std::atol(arg(2)), timeout, true, argc > 4 ? argv[4] : nullptr);
+    if (!found)
+      Fail(argc > 4 ? std::string("no window of that process named ") + argv[4]
+                    : std::string("no taskbar window of that process"));
+    PrintWindow(*found);
     return 0;
   }
+  if (command == "windows") {
+    if (std::strcmp(arg(2), "--class") == 0) return Windows(0, nullptr, arg(3));
+    return Windows(std::atol(arg(2)), argc > 3 ? argv[3] : nullptr, nullptr);
+  }
   if (command == "caption") return std::printf("%s\n", Caption(window(2)).c_str()) < 0;
+  if (command == "class") return Class(window(2));
+  if (command == "entry") return Entry(window(2));
+  if (command == "pid") return std::printf("%ld\n", PidOf(window(2))) < 0;
+  if (command == "wm-state") return WmState(window(2));
+  if (command == "icon") return Icon(window(2));
+  if (command == "geometry") return PrintRect(Geometry(window(2)));
+  if (command == "frame") return PrintRect(Frame(window(2)));
+  if (command == "hints") return Hints(window(2));
+  if (command == "state") return State(window(2));
+  if (command == "exists") {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window(2), &attributes) ? 0 : 1;
+  }
+  if (command == "clients") {
+    for (Window w : Clients()) PrintWindow(w);
+    return 0;
+  }
+  if (command == "docks") return Docks();
+  if (command == "active") {
+    const auto active = ActiveWindow();
+    if (!active) Fail("no active window");
+    PrintWindow(*active);
+    return 0;
+  }
+  if (command == "activate" && std::strcmp(arg(2), "--ask") == 0) {
+    SendToRoot(window(3), netActiveWindow, 2, CurrentTime);
+    return 0;
+  }
+  if (command == "activate") return Activate(window(2)), 0;
+  if (command == "keys") return Keys(std::strcmp(arg(2), "-") == 0 ? 0 : window(2), argc - 3, argv + 3);
+  if (command == "hold") return Hold(arg(2), std::atoi(arg(3)));
+  if (command == "move" || command == "click")
+    return Pointer(std::atoi(arg(2)), std::atoi(arg(3)), command == "click");
+  if (command == "close") {
+    const bool taskbar = std::strcmp(arg(2), "--taskbar") == 0;
+    return Close(window(taskbar ? 3 : 2), taskbar);
+  }
   if (command == "resources") return Resources(std::atol(arg(2)));
   if (command == "ticks") return Ticks(std::atol(arg(2)), window(3), std::atoi(arg(4)));
   if (command == "latency") return Latency(window(2), arg(3), std::atoi(arg(4)));
   if (command == "flood")
     return Flood(window(2), std::atoi(arg(3)), static_cast<unsigned>(std::atol(arg(4))), arg(5));
-  if (command == "keys") return Keys(window(2), argc - 3, argv + 3);
   if (command == "play") return Play(window(2), std::atof(arg(3)), static_cast<unsigned>(std::atol(arg(4))));
-  if (command == "close") return Close(window(2));
   Fail("unknown command " + command);
 }

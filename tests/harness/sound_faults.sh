@@ -1,0 +1,60 @@
+# The sound faults a whole game must play through, one table for both
+# desktops (tests/reliability-qt/sound_faults_test.sh,
+# tests/reliability-win32/faults.sh; sound_faults.cmake registers the cases):
+#   missing    no cue files, a sound server that works
+#   garbage    a sound server that works, each cue something that is no
+#              sound or barely one: a whole header with its data cut off, an
+#              empty file, a RIFF header cut off, a folder
+#   no-server  the harness's stand-in cues, no sound server at all
+# Whatever the fault, the game plays select, enter, request and hatch cues,
+# reaches the birth window, prints nothing, ends with status 0 once that is
+# closed, keeps the game's rules, and nothing in it waits.
+#
+#   sound_fault CASE FOLDER   lays the cues out in FOLDER and starts the sound
+#                             server as CASE asks (after session.sh)
+#   sound_fault_game          the test build's options every case plays with
+#   sound_fault_verdict TRACE_CHECK TRACE PRINTED STATUS PACE_OPTIONS...
+#                             the checks of every desktop; a failure prints
+#                             "FAIL: ..." and sets sound_fault_failed=1
+
+sound_fault_game=(--seed 8 --tick-ms 10)
+sound_fault_failed=0
+
+sound_fault() {
+  local case=$1 folder=$2
+  case $case in
+    missing) harness_sound sink ;;
+    garbage)
+      "$harness_dir/make-tones.sh" "$harness_tmp" 0.25 0.8 || return 1
+      head -c 60 "$harness_tmp/ptsound1.wav" >"$folder/ptsound1.wav"
+      : >"$folder/ptsound2.wav"
+      printf 'RIFF\x24\x00\x00\x00WAVEfmt ' >"$folder/ptsound3.wav"
+      mkdir "$folder/ptsound4.wav"
+      harness_sound sink
+      ;;
+    no-server)
+      "$harness_dir/make-tones.sh" "$folder" 0.25 0.8 || return 1
+      harness_sound none
+      ;;
+    *) harness_fail "no such sound fault: $case (missing, garbage, no-server)" ;;
+  esac
+}
+
+sound_fault_fail() {
+  echo "FAIL: $*"
+  sound_fault_failed=1
+}
+
+sound_fault_verdict() {
+  local trace_check=$1 trace=$2 printed=$3 status=$4
+  shift 4
+  [ "$status" = 0 ] || sound_fault_fail "closing the birth window ended the game with ${status:-no status}"
+  if [ -s "$printed" ]; then
+    head -20 "$printed"
+    sound_fault_fail "the game printed something"
+  fi
+  "$trace_check" game "$trace" --hatch --read-back || sound_fault_fail "the trace breaks a rule"
+  grep -q ' cue ptsound3' "$trace" && grep -q ' cue ptsound4' "$trace" ||
+    sound_fault_fail "the game played no select or no enter cue"
+  "$trace_check" pace "$trace" "$@" || sound_fault_fail "something waited"
+}
