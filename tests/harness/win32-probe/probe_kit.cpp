@@ -213,7 +213,9 @@ bool XProbe(const std::string& arguments) {
 
 bool XKeys(const std::string& keys) { return XProbe("keys - " + keys); }
 
-bool XClick(POINT point) { return XProbe("click " + std::to_string(point.x) + " " + std::to_string(point.y)); }
+bool XClick(POINT point) {
+  return XProbe("click " + std::to_string(point.x) + " " + std::to_string(point.y));
+}
 
 bool WaitUntilActive(HWND window) {
   using namespace std::chrono_literals;
