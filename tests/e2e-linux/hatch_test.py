@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
+from desktop import SCREEN_H, SCREEN_W, Failure, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
 
 TICK_MS = "25"
 RED, WHITE = (255, 0, 0), (255, 255, 255)
@@ -168,6 +168,7 @@ def test_box_waits_while_another_program_has_the_keys(desktop):
     desktop.window_of(game, "誕生！", timeout=5)
     game.send_signal(signal.SIGTERM)
     check(exit_status(game) == 0, "SIGTERM: exit status %r" % game.returncode)
+    desktop.check_trace(trace, "--hatch")
 
 
 def test_whole_game_other_ways_to_close(desktop):

@@ -148,30 +148,31 @@ harness_x() {
   export DISPLAY=:$number QT_QPA_PLATFORM=xcb
 }
 
+# The desktops are read and their first key sent through the harness's X
+# probe (tests/harness/x-probe), which the caller names in HARNESS_X_PROBE.
 harness_wm_ready() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  "$HARNESS_X_PROBE" wm >/dev/null 2>&1
 }
 
 # The panel is up once the window manager has made room for it: the work
 # area is smaller than the screen.
 harness_panel_ready() {
   local area
-  area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\).*/\3x\4/p')
+  area=$("$HARNESS_X_PROBE" workarea 2>/dev/null | awk '{print $3 "x" $4}')
   [ -n "$area" ] && [ "$area" != "$harness_screen" ]
 }
 
 # The first synthetic key switches the server to the probe's keyboard, and
 # openbox drops and regrabs its key bindings on that change, so a key pressed
 # just then passes it by. The window manager makes that switch before any test
-# does, with the harness's X probe (tests/harness/x-probe), which the caller
-# names in HARNESS_X_PROBE.
+# does.
 harness_first_key() {
-  [ -x "${HARNESS_X_PROBE:-}" ] || { harness_fail "HARNESS_X_PROBE does not name the harness's x-probe"; return 1; }
   "$HARNESS_X_PROBE" keys - Shift_L
 }
 
 harness_wm() {
   local kind=$1 rc=${2:-} pid dock=30
+  [ -x "${HARNESS_X_PROBE:-}" ] || { harness_fail "HARNESS_X_PROBE does not name the harness's x-probe"; return 1; }
   [ -n "${DISPLAY:-}" ] || harness_x || return 1
   case $kind in
     openbox)

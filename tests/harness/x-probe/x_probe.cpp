@@ -8,6 +8,7 @@
 //                                             named NAME; prints it in hex
 //   x-probe windows PID [NAME]                the windows of PID on the screen (named NAME), now
 //   x-probe windows --class CLASS             the windows on the screen of that WM_CLASS class
+//   x-probe windows --instance NAME           ... of that WM_CLASS instance (Wine: the program's name)
 //   x-probe caption WID                       its _NET_WM_NAME
 //   x-probe class WID                         its WM_CLASS: instance, class
 //   x-probe entry WID                         the desktop entry it names (_KDE_NET_WM_DESKTOP_FILE)
@@ -23,6 +24,8 @@
 //   x-probe clients                           _NET_CLIENT_LIST, a window a line
 //   x-probe docks                             X Y WIDTH HEIGHT of every dock window (panels)
 //   x-probe active                            _NET_ACTIVE_WINDOW
+//   x-probe wm                                the window manager's name, once it has announced itself
+//   x-probe workarea                          X Y WIDTH HEIGHT of _NET_WORKAREA: the screen but the panels
 // Driving:
 //   x-probe activate WID                      asks for it to be active, as a taskbar button does,
 //                                             and waits until it is
@@ -619,8 +622,9 @@ std::vector<long> Longs(Window window, const char* property, Atom type) {
 
 void PrintWindow(Window window) { std::printf("0x%lx\n", window); }
 
-// The windows on the screen of pid (named name), or of a WM_CLASS class.
-int Windows(long pid, const char* name, const char* className) {
+// The windows on the screen of pid (named name), or of a WM_CLASS class (or
+// instance, with instance).
+int Windows(long pid, const char* name, const char* className, bool instance = false) {
   std::vector<Window> windows;
   AllWindows(DefaultRootWindow(display), windows);
   for (Window w : windows) {
@@ -628,7 +632,8 @@ int Windows(long pid, const char* name, const char* className) {
     if (className != nullptr) {
       XClassHint hint{};
       if (!XGetClassHint(display, w, &hint)) continue;
-      const bool match = hint.res_class != nullptr && std::strcmp(hint.res_class, className) == 0;
+      const char* part = instance ? hint.res_name : hint.res_class;
+      const bool match = part != nullptr && std::strcmp(part, className) == 0;
       XFree(hint.res_name);
       XFree(hint.res_class);
       if (match) PrintWindow(w);
@@ -784,6 +789,7 @@ int main(int argc, char** argv) {
   }
   if (command == "windows") {
     if (std::strcmp(arg(2), "--class") == 0) return Windows(0, nullptr, arg(3));
+    if (std::strcmp(arg(2), "--instance") == 0) return Windows(0, nullptr, arg(3), true);
     return Windows(std::atol(arg(2)), argc > 3 ? argv[3] : nullptr, nullptr);
   }
   if (command == "caption") return std::printf("%s\n", Caption(window(2)).c_str()) < 0;
@@ -805,6 +811,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "docks") return Docks();
+  if (command == "wm") {
+    const auto check = WindowProperty(DefaultRootWindow(display), Intern("_NET_SUPPORTING_WM_CHECK"));
+    if (!check) Fail("no window manager has announced itself");
+    return std::printf("%s\n", Caption(*check).c_str()) < 0;
+  }
+  if (command == "workarea") {
+    const std::vector<long> area = Longs(DefaultRootWindow(display), "_NET_WORKAREA", XA_CARDINAL);
+    if (area.size() < 4) Fail("no work area");
+    return PrintRect({static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                      static_cast<int>(area[3])});
+  }
   if (command == "active") {
     const auto active = ActiveWindow();
     if (!active) Fail("no active window");
