@@ -23,6 +23,9 @@
 #                                the build tree's; "null": Wine's null graphics driver
 #   harness_wine_desktop SECS EXE ARGS...
 #                                runs EXE in the session's Wine shell desktop
+#   harness_wine_on openbox|xfce that desktop with a Wine prefix of its own, for
+#                                plain `wine game.exe` as players run it on Linux
+#                                (every window an X window of its own on the panel)
 #   harness_wine_leftovers       prints the Wine processes still running in the prefix
 #   harness_spawn VAR CMD...     CMD in the background, its pid in VAR, ended with the session
 #   harness_winpath PATH         PATH as a Wine program sees it (Z:\...)
@@ -317,6 +320,10 @@ harness_wine_desktop() {
   local seconds=$1
   shift
   timeout "$seconds" wine explorer /desktop=shell,$harness_wine_screen "$@" >/dev/null 2>&1
+}
+
+harness_wine_on() {
+  harness_wm "$1" "${2:-}" && harness_wine
 }
 
 # After a run: the programs still running in the prefix (none may be), then

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
+#include <sstream>
 #include <thread>
 
 #include "ui/utf8.h"
@@ -188,6 +190,38 @@ HWND WaitForWindow(const Process& process, WindowQuery query, std::chrono::milli
   HWND window = nullptr;
   WaitFor([&] { return (window = FindWindowOf(query)) != nullptr || !process.Running(); }, timeout);
   return window;
+}
+
+bool XProbe(const std::string& arguments) {
+  // Wine's ntdll starts a Unix program with the Unix environment (DISPLAY,
+  // HARNESS_X_PROBE); wait != 0 waits for it to end.
+  using Spawn = LONG(__cdecl*)(char* const argv[], int wait);
+  static const auto spawn = reinterpret_cast<Spawn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
+  const char* xProbe = std::getenv("HARNESS_X_PROBE");
+  if (spawn == nullptr || xProbe == nullptr) {
+    return Check(false, "the X probe can be started from Wine (HARNESS_X_PROBE names it)");
+  }
+  std::vector<std::string> words{xProbe};
+  std::istringstream stream(arguments);
+  for (std::string word; stream >> word;) words.push_back(word);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return spawn(argv.data(), 1) == 0;
+}
+
+bool XKeys(const std::string& keys) { return XProbe("keys - " + keys); }
+
+bool XClick(POINT point) {
+  return XProbe("click " + std::to_string(point.x) + " " + std::to_string(point.y));
+}
+
+bool WaitUntilActive(HWND window) {
+  using namespace std::chrono_literals;
+  const bool active = WaitFor([&] { return GetForegroundWindow() == window; }, 5s);
+  std::this_thread::sleep_for(300ms);
+  return active;
 }
 
 void SendInputKey(WORD vk, bool up) {
