@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
+from desktop import SCREEN_H, SCREEN_W, Failure, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
 
 TICK_MS = "25"
 RED, WHITE = (255, 0, 0), (255, 255, 255)
