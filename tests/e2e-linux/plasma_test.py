@@ -103,6 +103,7 @@ def test_the_installed_game_shows_the_live_egg(desktop):
           % (missing, seen, [c for c in trace.events("cue") if c[1].startswith("ptsound1")]))
     desktop.key(window, "Escape")
     check(game.wait(timeout=5) == 0, "Esc: exit status %r" % game.returncode)
+    desktop.check_trace(trace)
 
 
 test_the_installed_game_shows_the_live_egg.desktops = ("plasma",)

@@ -62,10 +62,11 @@ GLYPHS = [
     ("glyph_water", "1E78D2", union(
         circle(0.50, 0.62, 0.21),
         polygon([(0.50, 0.14), (0.69, 0.55), (0.31, 0.55)]))),
-    # 3 walk: a boot, toe to the right.
-    ("glyph_walk", "2E9E3E", union(
-        polygon([(0.33, 0.20), (0.56, 0.20), (0.56, 0.52), (0.74, 0.60), (0.79, 0.70), (0.79, 0.78),
-                 (0.31, 0.78)]))),
+    # 3 walk: a walking boot, toe to the right, its sole apart.
+    ("glyph_walk", "2E9E3E", minus(
+        union(box(0.34, 0.20, 0.56, 0.62), ellipse(0.55, 0.64, 0.23, 0.12),
+              box(0.32, 0.64, 0.78, 0.74)),
+        box(0.30, 0.665, 0.80, 0.695))),
     # 4 sing: an eighth note.
     ("glyph_sing", "8E44AD", union(
         ellipse(0.42, 0.68, 0.15, 0.11, -0.35),

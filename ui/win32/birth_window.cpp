@@ -11,10 +11,14 @@
 #include "ui/form_design.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/wide.h"
+#include "ui/win32/wine_host.h"
 
 namespace punitama::win32 {
 
 namespace {
+
+// Posted to the birth window when it is shown under Wine.
+constexpr UINT kActivateBirthWindow = WM_APP + 1;
 
 COLORREF ToColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -218,6 +222,9 @@ struct BirthWindow::Parts {
       case WM_PAINT:
         Paint(window);
         return 0;
+      case kActivateBirthWindow:
+        SetForegroundWindow(window);
+        return 0;
       case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         HWND control = reinterpret_cast<HWND>(lParam);
@@ -345,6 +352,16 @@ void BirthWindow::SetToolTip(std::u16string_view text) {
 }
 
 void BirthWindow::Show() {
+  if (RunningOnWine()) {
+    // Wine asks the X server for the focus with the time of the thread's last
+    // message, here the key that closed the hatch box, which is older than the
+    // box's going: the X server would refuse it and the keys (Alt+F4) go
+    // nowhere. Activated from the event loop, the time is the present.
+    ShowWindow(parts_->form, SW_SHOWNA);
+    UpdateWindow(parts_->form);
+    PostMessageW(parts_->form, kActivateBirthWindow, 0, 0);
+    return;
+  }
   ShowWindow(parts_->form, SW_SHOW);
   UpdateWindow(parts_->form);
   SetForegroundWindow(parts_->form);
