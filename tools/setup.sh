@@ -32,8 +32,8 @@ test_packages=(
   plasma-desktop kwin-x11 kde-cli-tools
   # audio tests: a null-sink sound server, recording and measuring
   pulseaudio pulseaudio-utils sox libsox-fmt-base
-  # memory profiling of the sound layer
-  valgrind heaptrack
+  # the lint tests: layout, clang-tidy, shell and Python warnings
+  clang-format clang-tidy shellcheck pyflakes3
   # packaging and its checks
   desktop-file-utils zip unzip dpkg-dev file lintian appstream man-db
 )

@@ -242,7 +242,8 @@ class QtLayerTest : public QObject {
     const QFontMetrics metrics(label.font());
     for (const auto& outcome : punitama::HatchOutcomes()) {
       const QString comment = FromU16(outcome.Comment);
-      const QRect needed = metrics.boundingRect(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, comment);
+      const QRect needed =
+          metrics.boundingRect(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, comment);
       QVERIFY2(needed.height() <= inside.height() && needed.width() <= inside.width(),
                qPrintable(QStringLiteral("outcome %1 needs %2x%3 px in %4x%5: %6")
                               .arg(outcome.Index)

@@ -206,6 +206,7 @@ bool XProbe(const std::string& arguments) {
   std::istringstream stream(arguments);
   for (std::string word; stream >> word;) words.push_back(word);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   return spawn(argv.data(), 1) == 0;
