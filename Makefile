@@ -43,8 +43,8 @@ test-linux: linux
 test-asan: asan
 	ctest --preset asan
 
-# The Windows tests use host tools from the Linux build (the audio analyser).
-test-windows: windows linux
+# The Windows build makes the host programs its tests run (build/windows/host).
+test-windows: windows
 	ctest --preset windows
 
 # Each suite stops the run when it fails, so the last summary printed is the verdict.

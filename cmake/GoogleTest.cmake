@@ -17,10 +17,6 @@ include(GoogleTest)
 
 # Windows tests share one Wine prefix per build tree, made on first use.
 set(PUNITAMA_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix for the Windows tests")
-# The Windows tests press keys and click through the X server with the Linux
-# build's X probe, as a keyboard and a mouse do.
-set(PUNITAMA_X_PROBE ${PROJECT_SOURCE_DIR}/build/linux/tests/harness/x-probe CACHE FILEPATH
-    "The Linux build's X probe, for the Windows tests")
 
 # A unit-test executable; under Wine it is run whole rather than discovered,
 # since discovery would start Wine once per build.
