@@ -33,11 +33,6 @@ class TanjyouForm;
 // that Shift+1 still counts as 1. 0 for every key the game has no use for.
 std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint32_t> keySyms);
 
-// Alt+F4 closes the active window. Window managers usually take it first, but
-// one that has no such binding, or is busy regrabbing its keys after a keyboard
-// change, lets it through to the window, and then the window closes itself.
-bool IsCloseKey(const QKeyEvent& event);
-
 // Where a window of the given size goes so that no monitor shows it: the place
 // asked for if that is off every screen, else beyond the virtual screen's top
 // left corner.
