@@ -15,6 +15,7 @@
 #include <span>
 #include <string_view>
 
+#include "assets/asset_ids.h"
 #include "ui/platform.h"
 
 class QKeyEvent;
@@ -111,7 +112,7 @@ class QtPlatform final : public QObject, public Platform {
   QtPlatformOptions options_;
   FormEvents* events_ = nullptr;
   QIcon emblem_;
-  std::array<QIcon, 10> eggIcons_;
+  std::array<QIcon, PUNITAMA_EGG_ICON_COUNT> eggIcons_;
   std::unique_ptr<MainFormWindow> mainWindow_;
   QTimer timer1_;
   // mainForm's place and size as Load asked for them, in pixels.
