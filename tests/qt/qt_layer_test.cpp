@@ -17,6 +17,7 @@
 #include "pet/hatch_outcome.h"
 #include "ui/main_form.h"
 #include "ui/qt/qt_platform.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/tanjyou_form.h"
 
 using punitama::qt::TanjyouForm;
@@ -33,10 +34,6 @@ constexpr std::uint32_t kXkKpEnd = 0xff9c;
 constexpr std::uint32_t kXkKp1 = 0xffb1;
 constexpr std::uint32_t kXkKpDown = 0xff99;
 constexpr std::uint32_t kXkKp2 = 0xffb2;
-
-QString FromU16(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -241,7 +238,7 @@ class QtLayerTest : public QObject {
     const QRect inside = label.contentsRect();
     const QFontMetrics metrics(label.font());
     for (const auto& outcome : punitama::HatchOutcomes()) {
-      const QString comment = FromU16(outcome.Comment);
+      const QString comment = punitama::qt::FromU16(outcome.Comment);
       const QRect needed =
           metrics.boundingRect(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, comment);
       QVERIFY2(needed.height() <= inside.height() && needed.width() <= inside.width(),

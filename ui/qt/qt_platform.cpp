@@ -27,6 +27,7 @@
 #include "sound/se_wav.h"
 #include "ui/form_design.h"
 #include "ui/main_form.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/tanjyou_form.h"
 #include "ui/qt/x_desktop.h"
 
@@ -36,10 +37,6 @@ namespace {
 
 constexpr std::uint32_t kKeySymDigit0 = 0x30;  // XK_0 .. XK_9 follow in order
 constexpr int kOffScreenMargin = 64;
-
-QString FromU16(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 xcb_connection_t* XcbConnection() {
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -162,10 +159,6 @@ class MainFormWindow final : public QWidget {
  private:
   QtPlatform& platform_;
 };
-
-bool IsCloseKey(const QKeyEvent& event) {
-  return event.key() == Qt::Key_F4 && event.modifiers().testFlag(Qt::AltModifier);
-}
 
 std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint32_t> keySyms) {
   if (keypad) {

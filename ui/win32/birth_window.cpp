@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "assets/asset_ids.h"
 #include "assets/win32/picture_set.h"
 #include "ui/form_design.h"
 #include "ui/win32/dpi.h"
@@ -62,7 +63,7 @@ struct BirthWindow::Parts {
   HWND toolTip = nullptr;
   bool toolAdded = false;
   std::wstring toolTipText;
-  std::array<HBITMAP, 20> eggPictures{};
+  std::array<HBITMAP, PUNITAMA_EGG_COUNT> eggPictures{};
   // Image1's picture as shown: the outcome picture enlarged by whole pixels
   // and centred on the form's white, at the scale it was made for.
   int shownEgg = -1;
@@ -307,7 +308,8 @@ BirthWindow::BirthWindow(void* instance, void* icon, std::function<void()> query
   parts.shapeBrush = CreateSolidBrush(ToColorRef(design::Shape1BorderColor));
 
   // The hidden picture store: all twenty outcome pictures, as loaded.
-  for (int i = 0; i < 20; ++i) parts.eggPictures[static_cast<std::size_t>(i)] = LoadEggPicture(module, i);
+  for (int i = 0; i < PUNITAMA_EGG_COUNT; ++i)
+    parts.eggPictures[static_cast<std::size_t>(i)] = LoadEggPicture(module, i);
 
   // Layout places and sizes them.
   auto makeChild = [&](const wchar_t* windowClassName, const wchar_t* text, DWORD style, int id) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "assets/asset_ids.h"
 #include "assets/win32/picture_set.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
@@ -34,7 +35,7 @@ struct Win32State {
 
   HWND mainForm = nullptr;
   bool unloadingMainForm = false;
-  std::array<HICON, 10> eggIcons{};
+  std::array<HICON, PUNITAMA_EGG_ICON_COUNT> eggIcons{};
   HICON emblem = nullptr;
   // See wine_host.h.
   bool onWine = false;
@@ -174,7 +175,7 @@ Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskb
 
   // The eleven icons, loaded once and swapped by handle on every tick.
   state_->emblem = LoadEmblemIcon(state_->instance);
-  for (int k = 0; k < 10; ++k)
+  for (int k = 0; k < PUNITAMA_EGG_ICON_COUNT; ++k)
     state_->eggIcons[static_cast<std::size_t>(k)] = LoadEggIcon(state_->instance, k);
 
   const std::wstring mainClass = Wide(kMainFormClass);
