@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/win32/off_screen.h"
+#include "ui/off_screen.h"
 
 namespace punitama::win32 {
 namespace {

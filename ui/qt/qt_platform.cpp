@@ -27,6 +27,7 @@
 #include "sound/se_wav.h"
 #include "ui/form_design.h"
 #include "ui/main_form.h"
+#include "ui/off_screen.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/tanjyou_form.h"
 #include "ui/qt/x_desktop.h"
@@ -36,7 +37,6 @@ namespace punitama::qt {
 namespace {
 
 constexpr std::uint32_t kKeySymDigit0 = 0x30;  // XK_0 .. XK_9 follow in order
-constexpr int kOffScreenMargin = 64;
 
 xcb_connection_t* XcbConnection() {
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -180,8 +180,9 @@ QRect OffScreenPlace(QRect asked, std::span<const QRect> screens) {
   if (!seen) return asked;
   QRect virtualScreen;
   for (const QRect& s : screens) virtualScreen = virtualScreen.united(s);
-  return {virtualScreen.left() - asked.width() - kOffScreenMargin,
-          virtualScreen.top() - asked.height() - kOffScreenMargin, asked.width(), asked.height()};
+  return {punitama::OffScreenPlace(asked.left(), asked.width(), virtualScreen.left()),
+          punitama::OffScreenPlace(asked.top(), asked.height(), virtualScreen.top()), asked.width(),
+          asked.height()};
 }
 
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {

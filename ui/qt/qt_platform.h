@@ -35,8 +35,8 @@ class TanjyouForm;
 std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint32_t> keySyms);
 
 // Where a window of the given size goes so that no monitor shows it: the place
-// asked for if that is off every screen, else beyond the virtual screen's top
-// left corner.
+// asked for if that is off every screen, else moved by the desktops' one rule
+// (ui/off_screen.h) against the virtual screen's top left corner.
 QRect OffScreenPlace(QRect asked, std::span<const QRect> screens);
 
 // The game's identity on the desktop, the same in every build: its window
