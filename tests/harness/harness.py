@@ -4,7 +4,7 @@ object is open, and is ended, with everything in it, by close() or when this
 process ends in any way (the session waits on our pipe).
 
     with Session("xfce", sound="sink") as session:
-        subprocess.run(["xprop", "-root"], env=session.env)
+        subprocess.run(["xmessage", "hello"], env=session.env)
 """
 
 import json

@@ -18,7 +18,7 @@ class DummyPlatform : public Platform {
   void ShowMainForm() override;
   int RunEventLoop() override;
   std::uint64_t ClockSeed() override;
-  void SetMainCaption(std::u16string_view caption) override;
+  void SetMainCaption(std::u16string_view text) override;
   void SetMainIcon(int eggIconIndex) override;
   void SetMainWidthTwips(int twips) override;
   void SetMainHeightTwips(int twips) override;

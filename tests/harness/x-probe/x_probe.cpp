@@ -8,6 +8,7 @@
 //                                             named NAME; prints it in hex
 //   x-probe windows PID [NAME]                the windows of PID on the screen (named NAME), now
 //   x-probe windows --class CLASS             the windows on the screen of that WM_CLASS class
+//   x-probe windows --instance NAME           ... of that WM_CLASS instance (Wine: the program's name)
 //   x-probe caption WID                       its _NET_WM_NAME
 //   x-probe class WID                         its WM_CLASS: instance, class
 //   x-probe entry WID                         the desktop entry it names (_KDE_NET_WM_DESKTOP_FILE)
@@ -23,6 +24,8 @@
 //   x-probe clients                           _NET_CLIENT_LIST, a window a line
 //   x-probe docks                             X Y WIDTH HEIGHT of every dock window (panels)
 //   x-probe active                            _NET_ACTIVE_WINDOW
+//   x-probe wm                                the window manager's name, once it has announced itself
+//   x-probe workarea                          X Y WIDTH HEIGHT of _NET_WORKAREA: the screen but the panels
 // Driving:
 //   x-probe activate WID                      asks for it to be active, as a taskbar button does,
 //                                             and waits until it is
@@ -30,6 +33,8 @@
 //   x-probe keys WID|- KEY...                 activates WID ("-": whichever window has the keys),
 //                                             then presses and releases each KEY in turn: a keysym
 //                                             name, or modifiers before it (shift+z, alt+F4)
+//   x-probe hold KEY MS                       to whichever window has the keys: KEY held down for
+//                                             MS, the X server repeating it meanwhile, then released
 //   x-probe move X Y                          the pointer to X Y
 //   x-probe click X Y                         the pointer to X Y, and a click of the first button
 //   x-probe close WID                         WM_DELETE_WINDOW, as a window manager sends it
@@ -452,6 +457,16 @@ int Keys(Window window, int count, char** names) {
   return 0;
 }
 
+int Hold(const char* name, int ms) {
+  const KeyCode code = Code(name);
+  Key(code, true);
+  XSync(display, False);
+  usleep(static_cast<useconds_t>(ms) * 1000);
+  Key(code, false);
+  XSync(display, False);
+  return 0;
+}
+
 int Play(Window window, double seconds, unsigned seed) {
   Activate(window);
   const KeyCode codes[] = {Code("z"), Code("x"), Code("1"), Code("2"), Code("a")};
@@ -607,8 +622,9 @@ std::vector<long> Longs(Window window, const char* property, Atom type) {
 
 void PrintWindow(Window window) { std::printf("0x%lx\n", window); }
 
-// The windows on the screen of pid (named name), or of a WM_CLASS class.
-int Windows(long pid, const char* name, const char* className) {
+// The windows on the screen of pid (named name), or of a WM_CLASS class (or
+// instance, with instance).
+int Windows(long pid, const char* name, const char* className, bool instance = false) {
   std::vector<Window> windows;
   AllWindows(DefaultRootWindow(display), windows);
   for (Window w : windows) {
@@ -616,7 +632,8 @@ int Windows(long pid, const char* name, const char* className) {
     if (className != nullptr) {
       XClassHint hint{};
       if (!XGetClassHint(display, w, &hint)) continue;
-      const bool match = hint.res_class != nullptr && std::strcmp(hint.res_class, className) == 0;
+      const char* part = instance ? hint.res_name : hint.res_class;
+      const bool match = part != nullptr && std::strcmp(part, className) == 0;
       XFree(hint.res_name);
       XFree(hint.res_class);
       if (match) PrintWindow(w);
@@ -772,6 +789,7 @@ int main(int argc, char** argv) {
   }
   if (command == "windows") {
     if (std::strcmp(arg(2), "--class") == 0) return Windows(0, nullptr, arg(3));
+    if (std::strcmp(arg(2), "--instance") == 0) return Windows(0, nullptr, arg(3), true);
     return Windows(std::atol(arg(2)), argc > 3 ? argv[3] : nullptr, nullptr);
   }
   if (command == "caption") return std::printf("%s\n", Caption(window(2)).c_str()) < 0;
@@ -793,6 +811,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "docks") return Docks();
+  if (command == "wm") {
+    const auto check = WindowProperty(DefaultRootWindow(display), Intern("_NET_SUPPORTING_WM_CHECK"));
+    if (!check) Fail("no window manager has announced itself");
+    return std::printf("%s\n", Caption(*check).c_str()) < 0;
+  }
+  if (command == "workarea") {
+    const std::vector<long> area = Longs(DefaultRootWindow(display), "_NET_WORKAREA", XA_CARDINAL);
+    if (area.size() < 4) Fail("no work area");
+    return PrintRect({static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                      static_cast<int>(area[3])});
+  }
   if (command == "active") {
     const auto active = ActiveWindow();
     if (!active) Fail("no active window");
@@ -805,6 +834,7 @@ int main(int argc, char** argv) {
   }
   if (command == "activate") return Activate(window(2)), 0;
   if (command == "keys") return Keys(std::strcmp(arg(2), "-") == 0 ? 0 : window(2), argc - 3, argv + 3);
+  if (command == "hold") return Hold(arg(2), std::atoi(arg(3)));
   if (command == "move" || command == "click")
     return Pointer(std::atoi(arg(2)), std::atoi(arg(3)), command == "click");
   if (command == "close") {

@@ -43,7 +43,7 @@ row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" -v goal="${5:-ratio}" \
 # Unix pid of a program of our own prefix, by its file name; of several (a
 # process still starting or ending), the one holding the most memory.
 pid_of() {
-  local name=$1 pid best='' most=0 rss
+  local name=$1 pid best="" most=0 rss
   for pid in $(harness_wine_processes | awk '{print $1}'); do
     if { tr '\0' '\n' <"/proc/$pid/cmdline" | head -1 | grep -q "$name\$"; } 2>/dev/null; then
       rss=$(awk '/^VmRSS/{print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
@@ -127,10 +127,10 @@ hold_and_sample() {  # hold_and_sample NAME SECONDS EXE ARGS... (in the backgrou
 thread_rows() {  # thread_rows GAME-NAME FLOOR-NAME SECONDS
   local game=$work/wakeups-$1.txt floor=$work/wakeups-$2.txt
   [ -f "$game" ] && [ -f "$floor" ] || return 0
-  awk '$1 == "thread" { print $2 }' "$game" "$floor" | sort -u | while read -r name; do
+  while IFS= read -r name; do
     row "  thread $name" "$(awk -v n="$name" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$game")" \
       "$(awk -v n="$name" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$floor")" /s -
-  done
+  done < <(awk '$1 == "thread" { print $2 }' "$game" "$floor" | sort -u)
 }
 wakeup_rate() { awk '$1 == "total" { print $3 } END { if (!NR) print "-" }' "$work/wakeups-$1.txt" 2>/dev/null || echo -; }
 hold_and_sample game "$idle_seconds" "$testbuild" --seed 15666 &
