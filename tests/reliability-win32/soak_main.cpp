@@ -43,7 +43,6 @@ class SoakPlatform final : public punitama::ForwardingPlatform {
       : ForwardingPlatform(real), real_(real), report_(report), ticks_(ticks), warmup_(warmup), seed_(seed) {}
 
   void Watch(punitama::PetState& pet) { pet_ = &pet; }
-  std::uint64_t ClockSeed() override { return seed_; }
   void PlayWave(std::u16string& fileName) override {
     if (fileName == punitama::kCueRequestRaised) ++requests_;
     if (fileName == punitama::kCueCommandSelected) ++selects_;
@@ -132,6 +131,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   punitama::win32::Win32Platform real(instance);
   SoakPlatform platform(real, report, ticks, warmup, seed);
   punitama::GameOptions options;
+  options.seed = seed;
   options.watchPet = [&](punitama::PetState& pet) { platform.Watch(pet); };
   return punitama::RunGame(platform, options);
 }

@@ -294,8 +294,6 @@ void QtPlatform::SessionEnding() {
   }
 }
 
-std::uint64_t QtPlatform::ClockSeed() { return punitama::ClockSeed(); }
-
 void QtPlatform::SetMainCaption(std::u16string_view caption) {
   mainWindow_->setWindowTitle(FromU16(caption));
   FlushToServer();

@@ -87,7 +87,6 @@ class QtPlatform final : public QObject, public Platform {
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   int RunEventLoop() override;
-  std::uint64_t ClockSeed() override;
   void SetMainCaption(std::u16string_view caption) override;
   void SetMainIcon(int eggIconIndex) override;
   void SetMainWidthTwips(int twips) override;

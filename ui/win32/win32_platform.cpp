@@ -250,8 +250,6 @@ const BirthWindow* Win32Platform::Birth() const { return state_->birth.get(); }
 
 const TaskbarOverlay& Win32Platform::Overlay() const { return *state_->overlay; }
 
-std::uint64_t Win32Platform::ClockSeed() { return punitama::ClockSeed(); }
-
 void Win32Platform::SetMainCaption(std::u16string_view caption) {
   if (state_->mainForm == nullptr) return;
   const std::wstring text = Wide(caption);
