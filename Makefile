@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets. `make run` plays the game, `make test`
 # runs every test; both install what is missing first (`make run` only the
 # game's own packages).
-.PHONY: all setup linux asan windows run test test-linux test-asan test-windows bench package screenshots art contact-sheet clean
+.PHONY: all setup linux asan windows run lint test test-linux test-asan test-windows bench package screenshots art contact-sheet clean
 
 all: linux windows
 
@@ -29,14 +29,22 @@ run:
 	@cmake --build --preset game
 	@tools/run-game.sh
 
+# The lint tests alone (layout, shellcheck, pyflakes, clang-tidy on both
+# builds): they need configured trees, not built ones.
+lint: setup
+	@cmake --preset linux >/dev/null
+	@cmake --preset windows >/dev/null
+	@ctest --preset linux -L lint
+	@ctest --preset windows -L lint
+
 test-linux: linux
 	ctest --preset linux
 
 test-asan: asan
 	ctest --preset asan
 
-# The Windows tests use host tools from the Linux build (the audio analyser).
-test-windows: windows linux
+# The Windows build makes the host programs its tests run (build/windows/host).
+test-windows: windows
 	ctest --preset windows
 
 # Each suite stops the run when it fails, so the last summary printed is the verdict.

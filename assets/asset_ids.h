@@ -5,6 +5,10 @@
 /* The lowest icon id, so the emblem is also the program file's icon. */
 #define PUNITAMA_IDI_EMBLEM 1
 
+/* How many egg icons (EggIcon) and outcome pictures (Egg) there are. */
+#define PUNITAMA_EGG_ICON_COUNT 10
+#define PUNITAMA_EGG_COUNT 20
+
 /* EggIcon(k) is PUNITAMA_IDI_EGG_ICON_0 + k, k = 0..9. */
 #define PUNITAMA_IDI_EGG_ICON_0 101
 #define PUNITAMA_IDI_EGG_ICON_1 102

@@ -25,15 +25,15 @@ test_packages=(
   libxtst-dev libxres-dev
   # art: GIF encoding and decoding, contact sheet
   libgif-dev imagemagick
-  # desktop tests: X server, two window managers with their taskbars, input, screenshots
-  xvfb xauth openbox tint2 xfwm4 xfce4-panel xdotool x11-utils x11-apps x11-xserver-utils dbus-x11 python3
+  # desktop tests: X server, two window managers with their taskbars, screenshots (the harness's X probe sends the input)
+  xvfb xauth openbox tint2 xfwm4 xfce4-panel x11-utils x11-apps x11-xserver-utils dbus-x11 python3
   # KDE Plasma's own task manager, which draws a matched desktop entry's icon,
   # and its launcher's way of starting an entry (kioclient5)
   plasma-desktop kwin-x11 kde-cli-tools
   # audio tests: a null-sink sound server, recording and measuring
   pulseaudio pulseaudio-utils sox libsox-fmt-base
-  # memory profiling of the sound layer
-  valgrind heaptrack
+  # the lint tests: layout, clang-tidy, shell and Python warnings
+  clang-format clang-tidy shellcheck pyflakes3
   # packaging and its checks
   desktop-file-utils zip unzip dpkg-dev file lintian appstream man-db
 )

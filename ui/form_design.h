@@ -88,9 +88,6 @@ inline constexpr std::uint32_t Label2ForeColor = 0x0000C0;
 // colour, left-aligned and wrapping.
 inline constexpr TwipRect Label3{1320, 600, 3375, 735};
 inline constexpr FontDesign Label3Font{FontFamily, 9.75, true, false, 128};
-
-// The hidden picture store Egg(i) lies below the client area, never seen.
-constexpr TwipRect EggStore(int i) { return {120 + 1080 * (i % 4), 1560 + 1080 * (i / 4), 960, 960}; }
 }  // namespace TanjyouFormDesign
 
 }  // namespace punitama

@@ -29,7 +29,6 @@ class ForwardingPlatform : public Platform {
   void StartTimer1(int intervalMs) override { inner_.StartTimer1(intervalMs); }
   void ShowMainForm() override { inner_.ShowMainForm(); }
   int RunEventLoop() override { return inner_.RunEventLoop(); }
-  std::uint64_t ClockSeed() override { return inner_.ClockSeed(); }
   void SetMainCaption(std::u16string_view caption) override { inner_.SetMainCaption(caption); }
   void SetMainIcon(int eggIconIndex) override { inner_.SetMainIcon(eggIconIndex); }
   void SetMainWidthTwips(int twips) override { inner_.SetMainWidthTwips(twips); }

@@ -27,7 +27,7 @@ class GameEvents final : public FormEvents {
 int RunGame(Platform& platform, const GameOptions& options) {
   PetState pet;
   RandomGenerator random;
-  MainForm mainForm(pet, random, platform);
+  MainForm mainForm(pet, random, platform, options.seed);
   GameEvents events(mainForm, platform);
   if (options.watchPet) options.watchPet(pet);
 

@@ -12,7 +12,7 @@ int EggFrameIndex(std::int16_t requestType, std::int16_t iconPhase) {
 }
 
 void MainForm::Load() {
-  random_.Seed(platform_.ClockSeed());
+  random_.Seed(seed_ ? *seed_ : ClockSeed());
   platform_.SetMainWidthTwips(0);
   platform_.SetMainHeightTwips(0);
   platform_.SetMainTopTwips(kOffScreenTwips);

@@ -3,6 +3,7 @@
 // operations, driving the care rules and the platform in a fixed order.
 
 #include <cstdint>
+#include <optional>
 
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
@@ -32,8 +33,9 @@ int EggFrameIndex(std::int16_t requestType, std::int16_t iconPhase);
 
 class MainForm {
  public:
-  MainForm(PetState& pet, RandomSource& random, Platform& platform)
-      : pet_(pet), random_(random), platform_(platform) {}
+  // Load seeds `random` from the clock, or with `seed` when one is given.
+  MainForm(PetState& pet, RandomSource& random, Platform& platform, std::optional<std::uint64_t> seed = {})
+      : pet_(pet), random_(random), platform_(platform), seed_(seed) {}
 
   // Events.
   void Load();
@@ -53,6 +55,7 @@ class MainForm {
   PetState& pet_;
   RandomSource& random_;
   Platform& platform_;
+  std::optional<std::uint64_t> seed_;
   std::int16_t iconPhase_ = 0;
   bool hatchStarted_ = false;
 };

@@ -39,9 +39,6 @@ class Platform {
   // Runs the event loop until the program ends that way; the exit status.
   virtual int RunEventLoop() = 0;
 
-  // The seed for the run's random generator, read from the clock.
-  virtual std::uint64_t ClockSeed() = 0;
-
   // --- mainForm, the taskbar window ---
   virtual void SetMainCaption(std::u16string_view caption) = 0;
   // Egg icon k (0 to 9), already loaded; set as the window's (and so the

@@ -41,15 +41,14 @@ std::optional<TestBuildOptions> ParseTestBuildOptions(std::span<const std::strin
 
 int RunTestBuild(Platform& desktop, const TestBuildOptions& options, std::FILE* trace,
                  TraceReadBack* readBack, const std::function<void(PetState&)>& watchPet) {
-  std::optional<SeededPlatform> seeded;
-  if (options.seed) seeded.emplace(desktop, *options.seed);
-  Platform& chosen = seeded ? static_cast<Platform&>(*seeded) : desktop;
-  std::optional<TracePlatform> traced;
-  if (trace != nullptr) traced.emplace(chosen, trace, readBack);
-  Platform& platform = traced ? static_cast<Platform&>(*traced) : chosen;
-
   GameOptions game;
   game.tickMs = options.tickMs;
+  // Read from the clock here when none is given, so that the trace can tell it.
+  game.seed = options.seed ? *options.seed : ClockSeed();
+  std::optional<TracePlatform> traced;
+  if (trace != nullptr) traced.emplace(desktop, trace, *game.seed, readBack);
+  Platform& platform = traced ? static_cast<Platform&>(*traced) : desktop;
+
   game.watchPet = [&](PetState& pet) {
     if (traced) traced->Watch(pet);
     if (watchPet) watchPet(pet);

@@ -27,16 +27,6 @@ struct TestBuildOptions {
 // The options, or nothing for a command line the test build does not take.
 std::optional<TestBuildOptions> ParseTestBuildOptions(std::span<const std::string> args);
 
-// A desktop whose clock seed is a chosen one.
-class SeededPlatform final : public ForwardingPlatform {
- public:
-  SeededPlatform(Platform& inner, std::uint64_t seed) : ForwardingPlatform(inner), seed_(seed) {}
-  std::uint64_t ClockSeed() override { return seed_; }
-
- private:
-  std::uint64_t seed_;
-};
-
 // The game on `desktop` with the options' seed and tick, traced to `trace`
 // when it is given. `watchPet` sees the run's counters too (the soaks).
 int RunTestBuild(Platform& desktop, const TestBuildOptions& options, std::FILE* trace,

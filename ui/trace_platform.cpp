@@ -5,9 +5,10 @@
 
 namespace punitama {
 
-TracePlatform::TracePlatform(Platform& inner, std::FILE* out, TraceReadBack* readBack)
+TracePlatform::TracePlatform(Platform& inner, std::FILE* out, std::uint64_t seed, TraceReadBack* readBack)
     : ForwardingPlatform(inner),
       out_(out),
+      seed_(seed),
       readBack_(readBack),
       events_(*this),
       start_(std::chrono::steady_clock::now()) {}
@@ -53,6 +54,8 @@ void TracePlatform::CreateMainForm(FormEvents& events) {
     Read("caption", readBack_->MainCaption());
     Read("icon", readBack_->MainIcons());
   }
+  // Load's first step, which asks the desktop nothing.
+  Line("seed " + std::to_string(seed_));
 }
 
 void TracePlatform::StartTimer1(int intervalMs) {
@@ -69,12 +72,6 @@ int TracePlatform::RunEventLoop() {
   const int status = inner_.RunEventLoop();
   Line("exit " + std::to_string(status));
   return status;
-}
-
-std::uint64_t TracePlatform::ClockSeed() {
-  const std::uint64_t seed = inner_.ClockSeed();
-  Line("seed " + std::to_string(seed));
-  return seed;
 }
 
 void TracePlatform::SetMainCaption(std::u16string_view caption) {

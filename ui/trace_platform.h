@@ -39,7 +39,8 @@ class TraceReadBack {
 
 class TracePlatform final : public ForwardingPlatform {
  public:
-  TracePlatform(Platform& inner, std::FILE* out, TraceReadBack* readBack = nullptr);
+  // `seed`: the run's, which Load seeds the random generator with.
+  TracePlatform(Platform& inner, std::FILE* out, std::uint64_t seed, TraceReadBack* readBack = nullptr);
 
   // The run's counters, for the request type and the score the trace reports.
   void Watch(const PetState& pet) { pet_ = &pet; }
@@ -50,7 +51,6 @@ class TracePlatform final : public ForwardingPlatform {
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   int RunEventLoop() override;
-  std::uint64_t ClockSeed() override;
   void SetMainCaption(std::u16string_view caption) override;
   void SetMainIcon(int eggIconIndex) override;
   void SetMainWidthTwips(int twips) override;
@@ -84,6 +84,7 @@ class TracePlatform final : public ForwardingPlatform {
   void Read(std::string_view what, const std::string& words);
 
   std::FILE* out_;
+  std::uint64_t seed_;
   TraceReadBack* readBack_;
   const PetState* pet_ = nullptr;
   Events events_;

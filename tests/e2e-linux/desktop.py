@@ -42,9 +42,14 @@ def wait_for(what, probe, timeout=5.0, interval=0.02):
 
 def arguments():
     parser = argparse.ArgumentParser()
-    for name in ("game", "testbuild", "plan", "x-probe", "trace-check", "source", "artifacts", "build"):
+    for name in ("game", "x-probe", "trace-check", "source", "artifacts"):
         parser.add_argument("--" + name, required=True)
-    parser.add_argument("--desktop", choices=("openbox", "xfce", "plasma"), default="openbox")
+    # What only the Linux build's suites need.
+    for name in ("testbuild", "plan", "build"):
+        parser.add_argument("--" + name)
+    # wine-openbox, wine-xfce: the Windows build through plain `wine` on those desktops.
+    parser.add_argument("--desktop", choices=("openbox", "xfce", "plasma", "wine-openbox", "wine-xfce"),
+                        default="openbox")
     args = parser.parse_args()
     # The harness's window managers take their first key from it too.
     os.environ["HARNESS_X_PROBE"] = args.x_probe
@@ -147,6 +152,8 @@ class Desktop:
     def start_game(self, command):
         """Starts the game in an empty working folder, as a player would."""
         cwd = tempfile.mkdtemp(dir=self.tmp)
+        if self.kind.startswith("wine-"):
+            command = ["wine"] + command
         log = open(os.path.join(self.tmp, "game-%d.log" % len(self.procs)), "w")
         proc = subprocess.Popen(command, env=self.env, cwd=cwd, stdout=log, stderr=log)
         self.procs.append(proc)
@@ -158,6 +165,10 @@ class Desktop:
 
     def windows_of(self, proc, name=None):
         """The game's windows on the screen (with that caption)."""
+        if self.kind.startswith("wine-"):
+            # The Windows program is not the `wine` process; Wine names its windows' class after it.
+            windows = [int(w, 0) for w in self.probe("windows", "--class", os.path.basename(proc.args[1])).split()]
+            return [w for w in windows if name is None or self.caption(w) == name]
         return [int(w, 0) for w in self.probe("windows", proc.pid, *([name] if name else [])).split()]
 
     def window_of(self, proc, name=None, timeout=10):

@@ -48,6 +48,14 @@ def the_box(desktop, game):
     return box
 
 
+def box_gets_the_keys(desktop, box, failure):
+    """Fails with failure unless the box becomes the active window within 3 s."""
+    try:
+        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
+    except Failure:
+        raise Failure("%s: the active window is %r, the box %r" % (failure, desktop.active_window(), box))
+
+
 def check_birth_window(desktop, plan, game):
     birth = desktop.window_of(game, "誕生！", timeout=5)
     x, y, w, h = desktop.geometry(birth)
@@ -96,10 +104,7 @@ def test_whole_game_closed_with_the_close_box(desktop):
     wait_for("ticks while the box is open", lambda: len(trace.events("tick")) >= ticks + 5, timeout=2)
     check(window in desktop.client_list(), "the taskbar button went before the box was answered")
     # The player was playing: the box takes the keys by itself.
-    try:
-        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
-    except Failure:
-        raise Failure("the box did not take the keys from the active game (active %r)" % desktop.active_window())
+    box_gets_the_keys(desktop, box, "the box did not take the keys from the active game")
     desktop.type_keys("Return")
     wait_for("the box to close", lambda: trace.events("box-closed"), timeout=3)
     wait_for("the taskbar button to go", lambda: window not in desktop.client_list(), timeout=3)
@@ -149,20 +154,13 @@ def test_box_waits_while_another_program_has_the_keys(desktop):
     check(not trace.events("box-closed"), "an Enter typed in the other program closed the box")
     # The game's button, clicked, asks the window manager to activate mainForm, as here.
     desktop.activate(window, wait=False)
-    try:
-        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
-    except Failure:
-        raise Failure("a click on the game's button left the keys with %r, not the box %r"
-                      % (desktop.active_window(), box))
+    box_gets_the_keys(desktop, box, "a click on the game's button left the keys elsewhere")
     # Back to the other program; a click on the box's text gives it the keys too.
     desktop.activate(typing)
     wait_for("the other window active again", lambda: desktop.active_window() == typing, timeout=3)
     x, y, w, h = desktop.geometry(box)
     desktop.click(x + w // 2, y + 12)
-    try:
-        wait_for("the box active", lambda: desktop.active_window() == box, timeout=3)
-    except Failure:
-        raise Failure("a click on the box left the keys with %r" % desktop.active_window())
+    box_gets_the_keys(desktop, box, "a click on the box left the keys elsewhere")
     desktop.type_keys("Return")
     wait_for("the box to close on Enter", lambda: trace.events("box-closed"), timeout=3)
     desktop.window_of(game, "誕生！", timeout=5)

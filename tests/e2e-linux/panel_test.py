@@ -5,7 +5,7 @@ active window with the keys."""
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, TITLE, Failure, check, exit_status, main, wait_for
+from desktop import TITLE, Failure, Icons, check, exit_status, main, wait_for
 
 CAPTIONS = [TITLE, "：あたためる", "：みずをかける", "：さんぽする", "：うたう", "：なでる"]
 
@@ -72,13 +72,20 @@ def find_button(desktop, before, after, recaptioned):
 
 def test_nothing_of_the_game_outside_the_panel(desktop):
     before, game, window, _ = start_and_shoot(desktop)
+    icons = Icons(desktop.args.source)
+    shown = []
     # Over a few ticks (the icon blinks), and after the keys changed the caption.
     for moment in range(3):
         screen = desktop.screenshot("linux-desktop-with-game.png" if moment == 0 else None)
         changed = outside_the_panels(desktop, screen, before)
         check(not changed, "%d pixels changed outside the panel, %d s after the start, first at %r"
               % (len(changed), moment, changed[:3]))
+        shown.append(icons.which(desktop.icon(window)))
         time.sleep(1.0)
+    # What the panel shows for the window: the egg, blinking with the ticks.
+    shown.append(icons.which(desktop.icon(window)))
+    check(None not in shown and len(set(k for k in shown if k != "emblem")) >= 2,
+          "the window's icon is not the live egg: %r, one a second" % shown)
     desktop.key(window, "z")
     desktop.park_pointer()
     wait_for("the caption of the first command", lambda: desktop.caption(window) == CAPTIONS[1], timeout=3)

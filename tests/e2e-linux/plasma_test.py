@@ -1,7 +1,8 @@
 """The game as installed, on KDE Plasma's own task manager: Plasma ties a
 window to a desktop entry and may draw the entry's icon in place of the
 window's. Started from the menu's entry, the task's icon on the screen must be
-the window's live egg, blinking, and every request's colour."""
+the window's live egg, blinking, and every request's colour. And the hatch box
+under KWin, while another program has the keys."""
 
 import os
 import re
@@ -9,6 +10,8 @@ import subprocess
 import time
 
 from desktop import Icons, Trace, check, main, wait_for
+# KWin's own rules for a window that comes while another program has the keys.
+from hatch_test import test_box_waits_while_another_program_has_the_keys
 
 TICK_MS = "450"
 
@@ -111,4 +114,4 @@ test_the_installed_game_shows_the_live_egg.desktop_options = {"installed": True}
 
 
 if __name__ == "__main__":
-    main([test_the_installed_game_shows_the_live_egg], "plasma")
+    main([test_the_installed_game_shows_the_live_egg, test_box_waits_while_another_program_has_the_keys], "plasma")

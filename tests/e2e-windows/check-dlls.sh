@@ -6,10 +6,10 @@ system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|ol
 status=0
 for exe in "$@"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
-  echo "$(basename "$exe"): $(echo $dlls)"
+  echo "$(basename "$exe"): ${dlls//$'\n'/ }"
   [ -n "$dlls" ] || { echo "no imports read from $exe"; status=1; }
   for dll in $dlls; do
-    if ! echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system_dlls"; then
+    if ! echo "$dll" | tr '[:upper:]' '[:lower:]' | grep -Eq "$system_dlls"; then
       echo "FAIL: $exe needs $dll, which Windows does not ship"
       status=1
     fi

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one place where a test's servers are started: an X server, a window
 # manager with its taskbar, a sound server with a null sink, a Wine prefix and
 # its shell desktop. Source it from bash; everything it starts is ended and its
@@ -22,6 +23,9 @@
 #                                the build tree's; "null": Wine's null graphics driver
 #   harness_wine_desktop SECS EXE ARGS...
 #                                runs EXE in the session's Wine shell desktop
+#   harness_wine_on openbox|xfce that desktop with a Wine prefix of its own, for
+#                                plain `wine game.exe` as players run it on Linux
+#                                (every window an X window of its own on the panel)
 #   harness_wine_leftovers       prints the Wine processes still running in the prefix
 #   harness_spawn VAR CMD...     CMD in the background, its pid in VAR, ended with the session
 #   harness_winpath PATH         PATH as a Wine program sees it (Z:\...)
@@ -58,6 +62,7 @@ harness_cleanup() {
   for _ in $(seq 40); do
     stray=$(harness_session_processes)
     [ -n "$stray" ] || break
+    # shellcheck disable=SC2086  # one pid a line
     kill -KILL $stray 2>/dev/null || true
     sleep 0.05
   done
@@ -70,6 +75,7 @@ harness_cleanup() {
 # started, serves other tests too: it is not ours to end.
 harness_session_processes() {
   local pid
+  # shellcheck disable=SC2013  # the matching files' names, one pid each
   for pid in $(HOME=/ grep -lzx "HOME=$harness_tmp/home" /proc/[0-9]*/environ 2>/dev/null | HOME=/ cut -d/ -f3); do
     [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] || continue
     if HOME=/ grep -qz '^WINEPREFIX=' "/proc/$pid/environ" 2>/dev/null &&
@@ -139,7 +145,7 @@ harness_x() {
   setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
     3>"$fifo" >"$harness_tmp/xvfb.log" 2>&1 &
   pid=$!
-  harness_pids+=($pid)
+  harness_pids+=("$pid")
   read -r -t 30 number <"$fifo" ||
     { cat "$harness_tmp/xvfb.log" >&2; harness_fail "Xvfb did not report a display within 30 s"; return 1; }
   export DISPLAY=:$number QT_QPA_PLATFORM=xcb
@@ -258,7 +264,7 @@ harness_record() {
   env -u WINEPREFIX setpriv --pdeathsig KILL -- parec -d "$harness_sink.monitor" --raw --format=s16le --rate=22050 --channels=1 \
     --latency-msec=20 --process-time-msec=10 >"$file" 2>"$harness_tmp/parec.log" &
   harness_recorder=$!
-  harness_pids+=($harness_recorder)
+  harness_pids+=("$harness_recorder")
   # The monitor takes a moment before it delivers anything: 0.1 s of silence first.
   local until=$((SECONDS + 20))
   while [ "$(stat -c %s "$file")" -lt 4410 ]; do
@@ -282,6 +288,7 @@ harness_peak() {
   sox -t raw -r 22050 -b 16 -c 1 -e signed-integer "$1" -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p'
 }
 
+# shellcheck disable=SC1003  # a lone backslash, not an escaped quote
 harness_winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
 
 # The build tree's prefix is made once (tests/harness/wine-prefix.sh); each
@@ -315,11 +322,16 @@ harness_wine_desktop() {
   timeout "$seconds" wine explorer /desktop=shell,$harness_wine_screen "$@" >/dev/null 2>&1
 }
 
+harness_wine_on() {
+  harness_wm "$1" "${2:-}" && harness_wine
+}
+
 # After a run: the programs still running in the prefix (none may be), then
 # Wine's own services stopped; whatever is still there after that is left
 # behind too. Prints one line per process, nothing when all is clean.
 harness_wine_leftovers() {
   timeout 15 wineserver -w >/dev/null 2>&1 || true
+  # shellcheck disable=SC1003  # backslashes of Windows paths
   harness_wine_processes | grep -v -E 'wineserver|C:\\windows\\system32\\' || true
   timeout 20 wineserver -k >/dev/null 2>&1 || true
   sleep 0.5
@@ -328,7 +340,8 @@ harness_wine_leftovers() {
 
 harness_wine_processes() {
   local pid
-  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+  for pid in /proc/[0-9]*; do
+    pid=${pid#/proc/}
     if { tr '\0' '\n' <"/proc/$pid/environ" | grep -qx "WINEPREFIX=$harness_wine_prefix"; } 2>/dev/null; then
       echo "$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline" | cut -c1-80; } 2>/dev/null)"
     fi

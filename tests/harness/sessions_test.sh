@@ -49,13 +49,14 @@ for row in "openbox|sink|wm=Openbox|sinks=heard |server=yes" \
   else grep -Eq '^area=[0-9]+x[0-9]+$' <<<"$seen" && ! grep -qx 'area=1024x768' <<<"$seen" || ok=no; fi
   [ $status = 0 ] || ok=no
   report "$kind desktop with sound '$sound': $want_wm, room for its panel, $want_sinks, $want_server" $ok \
-    "status $status, saw: $(echo $seen) $(head -c 600 "$work/err")"
+    "status $status, saw: ${seen//$'\n'/ } $(head -c 600 "$work/err")"
   left=$(leftovers)
   report "$kind desktop leaves nothing behind" "$([ -z "$left" ] && echo yes || echo no)" "$left"
 done
 
 # A failing command: its status comes through, and the session still goes whole.
 rm -f "$work/tmp"
+# shellcheck disable=SC2016  # expanded by the session's shell
 "$with" openbox -- bash -c 'echo "$HARNESS_TMP" >"$0"; exit 3' "$work/tmp" 2>/dev/null
 status=$?
 left=$(leftovers)
@@ -65,6 +66,7 @@ report "a failed command's session leaves nothing behind" "$([ -z "$left" ] && e
 # Stopped from outside (ctest's timeout): TERM ends it tidily; KILL leaves no server running.
 for signal in TERM KILL; do
   rm -f "$work/tmp"
+  # shellcheck disable=SC2016  # expanded by the session's shell
   "$with" xfce --sound sink -- bash -c 'echo "$HARNESS_TMP" >"$0"; sleep 60' "$work/tmp" 2>/dev/null &
   session=$!
   for _ in $(seq 600); do [ -s "$work/tmp" ] && break; sleep 0.05; done
@@ -83,6 +85,6 @@ heard=$(bash -c '
   harness_sound sink && harness_record "$1/heard.raw" && paplay "$1/tones/ptsound2.wav" && paplay "$1/tones/ptsound4.wav" && harness_record_stop
   "$2" "$1/heard.raw"' "$here" "$work" "$track" 2>&1)
 report "the recording holds the tones played, in order" \
-  "$(awk '{print $4}' <<<"$heard" | tr '\n' ' ' | grep -qx '2 4 ' && echo yes || echo no)" "$(echo $heard)"
+  "$(awk '{print $4}' <<<"$heard" | tr '\n' ' ' | grep -qx '2 4 ' && echo yes || echo no)" "${heard//$'\n'/ }"
 
 [ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }

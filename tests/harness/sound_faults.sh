@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The sound faults a whole game must play through, one table for both
 # desktops (tests/reliability-qt/sound_faults_test.sh,
 # tests/reliability-win32/faults.sh; sound_faults.cmake registers the cases):
@@ -17,6 +18,7 @@
 #                             the checks of every desktop; a failure prints
 #                             "FAIL: ..." and sets sound_fault_failed=1
 
+# shellcheck disable=SC2034  # for the scripts that source this
 sound_fault_game=(--seed 8 --tick-ms 10)
 sound_fault_failed=0
 
@@ -42,6 +44,7 @@ sound_fault() {
 
 sound_fault_fail() {
   echo "FAIL: $*"
+  # shellcheck disable=SC2034  # read by the scripts that source this
   sound_fault_failed=1
 }
 

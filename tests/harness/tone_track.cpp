@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
     if (!segments) {
       std::printf("%.2f %.2f %.0f %d\n", tone.start, tone.end, tone.Hz(), cue);
     } else if (cue != 0) {
-      std::printf("segment %ld %ld %d\n", std::lround(tone.start * 1000), std::lround((tone.end - tone.start) * 1000),
-                  cue);
+      std::printf("segment %ld %ld %d\n", std::lround(tone.start * 1000),
+                  std::lround((tone.end - tone.start) * 1000), cue);
     }
   }
   return 0;

@@ -33,7 +33,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-names=$(sed 's/([^)]*)//g; s/ //g' <<<"$depends" | tr ',|' '\n\n' | sort -u)
+names=$(sed 's/([^)]*)//g; s/ //g' <<<"$depends" | tr ',|' '\n' | sort -u)
 for need in libqt6widgets6 libqt6gui6 libpulse0 libsndfile1 fonts-ipafont-gothic libstdc++6; do
   grep -Fxq "$need" <<<"$names" || fail "no dependency on $need"
 done

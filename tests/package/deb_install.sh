@@ -13,24 +13,25 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # One install at a time on this machine, whichever build tree runs it.
 exec 8>/tmp/punitama-deb-install.lock
 flock -w 300 8 || { echo "FAIL: another run holds the install lock"; exit 1; }
-sudo=""
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo -n true 2>/dev/null || { echo "skipped: installing needs root"; exit 77; }
-  sudo="sudo -n"
+  sudo=(sudo -n)
 fi
 if dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed'; then
   echo "skipped: punitama is already installed here"
   exit 77
 fi
-apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=120)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=120)
 
 . "$here/../harness/session.sh"
 installed=no
 game=""
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
   harness_cleanup
-  if [ $installed = yes ]; then "${apt[@]}" purge punitama >/dev/null 2>&1 || true; fi
+  if [ "$installed" = yes ]; then "${apt[@]}" purge punitama >/dev/null 2>&1 || true; fi
 }
 trap cleanup EXIT
 status=0
@@ -59,6 +60,7 @@ heard=$harness_tmp/heard.raw
 harness_record "$heard" || { fail "no recording"; exit 1; }
 
 # As a launcher does: in the entry's folder, with the session's PATH.
+# shellcheck disable=SC2086  # the entry's Exec line, split as a launcher splits it
 (cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games $exec_line >"$harness_tmp/game.log" 2>&1) &
 game=$!
 wid=$("$probe" find "$game" 10 '【ぷにたま】' || true)

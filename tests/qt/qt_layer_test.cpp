@@ -16,9 +16,12 @@
 
 #include "pet/hatch_outcome.h"
 #include "ui/main_form.h"
+#include "ui/off_screen.h"
 #include "ui/qt/qt_platform.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/tanjyou_form.h"
 
+using punitama::kOffScreenMargin;
 using punitama::qt::TanjyouForm;
 
 namespace {
@@ -33,10 +36,6 @@ constexpr std::uint32_t kXkKpEnd = 0xff9c;
 constexpr std::uint32_t kXkKp1 = 0xffb1;
 constexpr std::uint32_t kXkKpDown = 0xff99;
 constexpr std::uint32_t kXkKp2 = 0xffb2;
-
-QString FromU16(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -122,9 +121,10 @@ class QtLayerTest : public QObject {
         << load << QList<QRect>{QRect(-1280, 0, 1280, 1024), QRect(0, 0, 1920, 1080)} << load;
     QTest::newRow("a monitor that shows the place: beyond the virtual screen")
         << load << QList<QRect>{QRect(-1280, -400, 1280, 1024), QRect(0, 0, 1920, 1080)}
-        << QRect(-1280 - 1 - 64, -400 - 1 - 64, 1, 1);
-    QTest::newRow("a bigger window on the screen: its own size beyond the corner")
-        << QRect(10, 10, 84, 49) << QList<QRect>{single} << QRect(-84 - 64, -49 - 64, 84, 49);
+        << QRect(-1280 - 1 - kOffScreenMargin, -400 - 1 - kOffScreenMargin, 1, 1);
+    QTest::newRow("a bigger window reaching onto the screen: its own size beyond the corner")
+        << QRect(-40, -30, 84, 49) << QList<QRect>{single}
+        << QRect(-84 - kOffScreenMargin, -49 - kOffScreenMargin, 84, 49);
   }
 
   void OffScreen() {
@@ -241,8 +241,9 @@ class QtLayerTest : public QObject {
     const QRect inside = label.contentsRect();
     const QFontMetrics metrics(label.font());
     for (const auto& outcome : punitama::HatchOutcomes()) {
-      const QString comment = FromU16(outcome.Comment);
-      const QRect needed = metrics.boundingRect(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, comment);
+      const QString comment = punitama::qt::FromU16(outcome.Comment);
+      const QRect needed =
+          metrics.boundingRect(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, comment);
       QVERIFY2(needed.height() <= inside.height() && needed.width() <= inside.width(),
                qPrintable(QStringLiteral("outcome %1 needs %2x%3 px in %4x%5: %6")
                               .arg(outcome.Index)

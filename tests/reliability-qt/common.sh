@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the reliability tests share: the harness's session (desktop and sound
 # server: tests/harness/session.sh), the built programs, four test tones of
 # distinct pitch, and a check that fails the test with a message.
@@ -6,6 +7,7 @@ set -euo pipefail
 here_reliability=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here_reliability/../harness/session.sh"
 
+# shellcheck disable=SC2034,SC2317  # for the tests that source this
 reliability_setup() {
   build=$(cd "$1" && pwd)
   testbuild=$build/app/punitama-testbuild
@@ -46,11 +48,12 @@ await_line() {
 
 # Sets exit_status to that of background pid PID, waiting at most SECONDS
 # ("timeout" if it is still running then).
+# shellcheck disable=SC2034  # for the tests that source this
 await_exit() {
   local pid=$1 seconds=$2
   local until=$((SECONDS + seconds))
   exit_status=timeout
-  while [ -z "$(awk '/^State:/ && $2 == "Z"' /proc/$pid/status 2>/dev/null)" ] && kill -0 "$pid" 2>/dev/null; do
+  while [ -z "$(awk '/^State:/ && $2 == "Z"' "/proc/$pid/status" 2>/dev/null)" ] && kill -0 "$pid" 2>/dev/null; do
     [ $SECONDS -lt $until ] || return 0
     sleep 0.02
   done

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the Windows reliability tests share: a session of the harness
 # (tests/harness/session.sh) and the end of a run, which keeps what a failed
 # run wrote for a look.

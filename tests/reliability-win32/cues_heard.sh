@@ -30,7 +30,7 @@ cat "$out"
 echo "cues started: $(grep -cE '^[0-9]+ cue ' "$trace"); tones heard: $(wc -l <"$tmp/tones.txt")"
 fail=0
 grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0"; fail=1; }
-checker=$build/../linux/tests/harness/trace_check
+checker=$build/host/tests/harness/trace_check
 "$checker" game "$trace" --hatch || fail=1
 for n in 1 2 3 4; do
   grep -qE "^[0-9]+ cue ptsound$n.wav" "$trace" || { echo "FAIL: cue $n never started"; fail=1; }

@@ -10,15 +10,15 @@ trace_check=$2
 case=$3
 . "$(dirname "$0")/common.sh"
 . "$(dirname "$0")/../harness/sound_faults.sh"
-harness_x
-harness_wine
+# openbox: the probe's keys go as X events to the window that has the focus,
+# which a window manager gives to the game's window when it asks.
+harness_wine_on openbox
 play=$harness_tmp/play
 mkdir "$play"
 sound_fault "$case" "$play"
 trace=$harness_tmp/trace.txt
 out=$harness_tmp/probe.txt
-# Plain wine: the probe and the game share the default desktop, and whatever
-# either prints reaches us.
+# Plain wine, as players run it: whatever the probe or the game prints reaches us.
 (cd "$play" && timeout 120 wine "$build/tests/harness/probe.exe" hatch-play "$(harness_winpath "$out")" 90000 \
    "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" "${sound_fault_game[@]}" \
    --trace "$(harness_winpath "$trace")") >"$harness_tmp/printed.txt" 2>&1 || true

@@ -24,7 +24,7 @@ fail=0
 grep -qx 'foreground 1' "$out" || { echo "FAIL: the window did not become the foreground window"; fail=1; }
 grep -q '^keys 10000 .* mismatches 0 ' "$out" || { echo "FAIL: the caption did not follow the keys"; fail=1; }
 grep -qx 'exit 0' "$out" || { echo "FAIL: no exit 0 after Esc"; fail=1; }
-# The game's rules from the trace, with the host checker of the Linux build:
+# The game's rules from the trace, with the host build's checker:
 # every key's cue and caption, every tick's frame on both icons, no hatch.
-"$build/../linux/tests/harness/trace_check" game "$trace" --min-ticks 20 --min-keys 10000 || fail=1
+"$build/host/tests/harness/trace_check" game "$trace" --min-ticks 20 --min-keys 10000 || fail=1
 reliability_finish "$fail" "$build" "${2:-}"

@@ -29,8 +29,9 @@ BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
 
 std::string GuiCensus::Line() const {
   return "gdi " + std::to_string(gdiObjects) + " icons " + std::to_string(icons) + " windows " +
-         std::to_string(windows) + " gui-gdi " + std::to_string(guiGdi) + " gui-user " + std::to_string(guiUser) +
-         " resident " + std::to_string(residentBytes) + " private " + std::to_string(privateBytes);
+         std::to_string(windows) + " gui-gdi " + std::to_string(guiGdi) + " gui-user " +
+         std::to_string(guiUser) + " resident " + std::to_string(residentBytes) + " private " +
+         std::to_string(privateBytes);
 }
 
 GuiCensus TakeGuiCensus() {

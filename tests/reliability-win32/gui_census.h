@@ -9,10 +9,10 @@
 namespace punitama::reliability {
 
 struct GuiCensus {
-  unsigned long gdiObjects = 0;   // valid GDI handles of this process
-  unsigned long icons = 0;        // icon and cursor handles of this process
-  unsigned long windows = 0;      // windows of this thread, children included
-  unsigned long guiGdi = 0;       // GetGuiResources, where the system reports it
+  unsigned long gdiObjects = 0;  // valid GDI handles of this process
+  unsigned long icons = 0;       // icon and cursor handles of this process
+  unsigned long windows = 0;     // windows of this thread, children included
+  unsigned long guiGdi = 0;      // GetGuiResources, where the system reports it
   unsigned long guiUser = 0;
   std::uint64_t residentBytes = 0;
   std::uint64_t privateBytes = 0;

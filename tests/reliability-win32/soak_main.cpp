@@ -67,7 +67,6 @@ class SoakPlatform final : public punitama::ForwardingPlatform {
         leak_(leak) {}
 
   void Watch(punitama::PetState& pet) { pet_ = &pet; }
-  std::uint64_t ClockSeed() override { return seed_; }
   void PlayWave(std::u16string& fileName) override {
     if (fileName == punitama::kCueRequestRaised) ++requests_;
     if (fileName == punitama::kCueCommandSelected) ++selects_;
@@ -160,6 +159,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   punitama::win32::Win32Platform real(instance);
   SoakPlatform platform(real, report, ticks, warmup, seed, leak);
   punitama::GameOptions options;
+  options.seed = seed;
   options.watchPet = [&](punitama::PetState& pet) { platform.Watch(pet); };
   return punitama::RunGame(platform, options);
 }

@@ -19,13 +19,11 @@ using ::testing::ElementsAre;
 
 TEST(RunGame, StartsUpInOneOrderThenRunsTheLoop) {
   DummyPlatform platform;
-  platform.seed = 77;
   platform.loopStatus = 5;
   EXPECT_EQ(RunGame(platform), 5);
-  EXPECT_THAT(platform.calls,
-              ElementsAre("CreateMainForm()", "ClockSeed()", "SetMainWidthTwips(0)", "SetMainHeightTwips(0)",
-                          "SetMainTopTwips(-5000)", "SetMainLeftTwips(-5000)", "StartTimer1(1000)",
-                          "ShowMainForm()", "RunEventLoop()"));
+  EXPECT_THAT(platform.calls, ElementsAre("CreateMainForm()", "SetMainWidthTwips(0)", "SetMainHeightTwips(0)",
+                                          "SetMainTopTwips(-5000)", "SetMainLeftTwips(-5000)",
+                                          "StartTimer1(1000)", "ShowMainForm()", "RunEventLoop()"));
   EXPECT_EQ(platform.icon, -1) << "the emblem stays until the first tick";
 }
 
@@ -41,7 +39,7 @@ TEST(RunGame, EventsReachMainFormAndTheBirthWindowEndsTheGame) {
   GameOptions options;
   options.tickMs = 20;
   RunGame(platform, options);
-  const std::vector<std::string> afterStartUp(platform.calls.begin() + 6, platform.calls.end());
+  const std::vector<std::string> afterStartUp(platform.calls.begin() + 5, platform.calls.end());
   EXPECT_THAT(afterStartUp, ElementsAre("StartTimer1(20)", "ShowMainForm()", "RunEventLoop()",
                                         "SetMainIcon(0)", "SetMainIcon(1)", "PlayWave(ptsound4.wav)",
                                         "SetMainCaption(：あたためる)", "EndProgram()"));
@@ -100,8 +98,6 @@ TEST(TracePlatform, WritesEveryOperationAndEventInOrderAndPassesThemOn) {
               ElementsAre("create", "seed 9", "width 0", "height 0", "top -5000", "left -5000", "timer 30",
                           "show", "tick 1", "icon 0", "key 90", "cue ptsound4.wav", "caption ：あたためる",
                           "key 88", "cue ptsound3.wav", "caption 【ぷにたま】", "key 27", "end", "exit 0"));
-  // The seed replaces the clock's: the desktop is never asked.
-  EXPECT_THAT(desktop.calls, ::testing::Not(::testing::Contains("ClockSeed()")));
   EXPECT_THAT(desktop.calls, ::testing::Contains("PlayWave(ptsound3.wav)"));
   EXPECT_TRUE(desktop.ended);
 }
@@ -125,7 +121,7 @@ TEST(TracePlatform, AddsWhatTheDesktopReadsBackAndTheRequestAndScore) {
   };
   EchoReadBack readBack(desktop);
   std::FILE* file = std::tmpfile();
-  TracePlatform trace(desktop, file, &readBack);
+  TracePlatform trace(desktop, file, 5, &readBack);
   PetState pet{.RequestType = 3, .CareScore = 12};
   trace.Watch(pet);
   std::u16string cue = u"ptsound1.wav";

@@ -42,13 +42,18 @@ class MainFormTest : public ::testing::Test {
 TEST_F(MainFormTest, LoadSeedsShrinksMovesOffScreenThenStartsThePet) {
   pet.CareScore = 9;
   pet.CommandIndex = 2;
-  platform.seed = 0xC0FFEE;
-  form.Load();
-  EXPECT_THAT(platform.calls, ElementsAre("ClockSeed()", "SetMainWidthTwips(0)", "SetMainHeightTwips(0)",
+  MainForm seeded(pet, random, platform, 0xC0FFEE);
+  seeded.Load();
+  EXPECT_THAT(platform.calls, ElementsAre("SetMainWidthTwips(0)", "SetMainHeightTwips(0)",
                                           "SetMainTopTwips(-5000)", "SetMainLeftTwips(-5000)"));
   EXPECT_THAT(random.seeds, ElementsAre(0xC0FFEEU));
   EXPECT_EQ(pet, PetState{});
   EXPECT_EQ(platform.icon, -1) << "the emblem stays until the first tick";
+}
+
+TEST_F(MainFormTest, LoadWithoutAChosenSeedSeedsFromTheClockOnce) {
+  form.Load();
+  EXPECT_EQ(random.seeds.size(), 1U);
 }
 
 TEST_F(MainFormTest, FirstTicksBlinkTheIdleEgg) {

@@ -44,9 +44,8 @@ TEST(WindowLogicProperty, RandomInterleavingsKeepEveryPromise) {
     RandomGenerator eggDice;
     RandomGenerator chaos(seed ^ 0x9E3779B97F4A7C15ULL);
     DummyPlatform platform;
-    platform.seed = seed;
     platform.caption = CommandCaption(0);  // as created
-    MainForm form(pet, eggDice, platform);
+    MainForm form(pet, eggDice, platform, seed);
     form.Load();
 
     int ticksDuringBox = 0;

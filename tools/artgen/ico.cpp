@@ -51,7 +51,8 @@ void PutImage(Bytes& out, const Image& image) {
     // Most significant bit first: the leftmost pixel is the top bit of the first byte.
     Bytes row(maskRow, 0);
     for (int x = 0; x < size; ++x) {
-      if (image.At(x, y) == kTransparent) row[static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
+      if (image.At(x, y) == kTransparent)
+        row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
     }
     out.insert(out.end(), row.begin(), row.end());
   }

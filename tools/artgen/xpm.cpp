@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -55,7 +56,7 @@ std::uint32_t ParseColour(const std::string& value, const std::string& where) {
     if (!digits.empty() && digits.size() <= 3 &&
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
         std::stoi(digits) <= 100) {
-      const auto level = static_cast<std::uint32_t>(std::stoi(digits) * 2.55 + 0.5);
+      const auto level = static_cast<std::uint32_t>(std::lround(std::stoi(digits) * 2.55));
       return level * 0x010101u;
     }
   }

@@ -22,11 +22,6 @@ int DummyPlatform::RunEventLoop() {
   return loopStatus;
 }
 
-std::uint64_t DummyPlatform::ClockSeed() {
-  calls.emplace_back("ClockSeed()");
-  return seed;
-}
-
 void DummyPlatform::SetMainCaption(std::u16string_view text) {
   calls.push_back("SetMainCaption(" + ToUtf8(text) + ")");
   caption = text;

@@ -17,8 +17,7 @@ class DummyPlatform : public Platform {
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   int RunEventLoop() override;
-  std::uint64_t ClockSeed() override;
-  void SetMainCaption(std::u16string_view caption) override;
+  void SetMainCaption(std::u16string_view text) override;
   void SetMainIcon(int eggIconIndex) override;
   void SetMainWidthTwips(int twips) override;
   void SetMainHeightTwips(int twips) override;
@@ -36,7 +35,6 @@ class DummyPlatform : public Platform {
 
   // Every call, in order, as "Operation(argument)" in UTF-8.
   std::vector<std::string> calls;
-  std::uint64_t seed = 42;
   // Runs inside ShowMessageBox, as if the box's modal loop delivered events.
   std::function<void()> whileMessageBoxOpen;
   // Runs inside RunEventLoop with the events CreateMainForm was given: the

@@ -27,6 +27,8 @@
 #include "sound/se_wav.h"
 #include "ui/form_design.h"
 #include "ui/main_form.h"
+#include "ui/off_screen.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/tanjyou_form.h"
 #include "ui/qt/x_desktop.h"
 
@@ -35,11 +37,6 @@ namespace punitama::qt {
 namespace {
 
 constexpr std::uint32_t kKeySymDigit0 = 0x30;  // XK_0 .. XK_9 follow in order
-constexpr int kOffScreenMargin = 64;
-
-QString FromU16(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 xcb_connection_t* XcbConnection() {
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -163,10 +160,6 @@ class MainFormWindow final : public QWidget {
   QtPlatform& platform_;
 };
 
-bool IsCloseKey(const QKeyEvent& event) {
-  return event.key() == Qt::Key_F4 && event.modifiers().testFlag(Qt::AltModifier);
-}
-
 std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint32_t> keySyms) {
   if (keypad) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<std::int16_t>(96 + (qtKey - Qt::Key_0));
@@ -187,8 +180,9 @@ QRect OffScreenPlace(QRect asked, std::span<const QRect> screens) {
   if (!seen) return asked;
   QRect virtualScreen;
   for (const QRect& s : screens) virtualScreen = virtualScreen.united(s);
-  return {virtualScreen.left() - asked.width() - kOffScreenMargin,
-          virtualScreen.top() - asked.height() - kOffScreenMargin, asked.width(), asked.height()};
+  return {punitama::OffScreenPlace(asked.left(), asked.width(), virtualScreen.left()),
+          punitama::OffScreenPlace(asked.top(), asked.height(), virtualScreen.top()), asked.width(),
+          asked.height()};
 }
 
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
@@ -299,8 +293,6 @@ void QtPlatform::SessionEnding() {
     events_->SessionEnding();
   }
 }
-
-std::uint64_t QtPlatform::ClockSeed() { return punitama::ClockSeed(); }
 
 void QtPlatform::SetMainCaption(std::u16string_view caption) {
   mainWindow_->setWindowTitle(FromU16(caption));

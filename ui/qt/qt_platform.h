@@ -15,6 +15,7 @@
 #include <span>
 #include <string_view>
 
+#include "assets/asset_ids.h"
 #include "ui/platform.h"
 
 class QKeyEvent;
@@ -33,14 +34,9 @@ class TanjyouForm;
 // that Shift+1 still counts as 1. 0 for every key the game has no use for.
 std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint32_t> keySyms);
 
-// Alt+F4 closes the active window. Window managers usually take it first, but
-// one that has no such binding, or is busy regrabbing its keys after a keyboard
-// change, lets it through to the window, and then the window closes itself.
-bool IsCloseKey(const QKeyEvent& event);
-
 // Where a window of the given size goes so that no monitor shows it: the place
-// asked for if that is off every screen, else beyond the virtual screen's top
-// left corner.
+// asked for if that is off every screen, else moved by the desktops' one rule
+// (ui/off_screen.h) against the virtual screen's top left corner.
 QRect OffScreenPlace(QRect asked, std::span<const QRect> screens);
 
 // The game's identity on the desktop, the same in every build: its window
@@ -91,7 +87,6 @@ class QtPlatform final : public QObject, public Platform {
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   int RunEventLoop() override;
-  std::uint64_t ClockSeed() override;
   void SetMainCaption(std::u16string_view caption) override;
   void SetMainIcon(int eggIconIndex) override;
   void SetMainWidthTwips(int twips) override;
@@ -116,7 +111,7 @@ class QtPlatform final : public QObject, public Platform {
   QtPlatformOptions options_;
   FormEvents* events_ = nullptr;
   QIcon emblem_;
-  std::array<QIcon, 10> eggIcons_;
+  std::array<QIcon, PUNITAMA_EGG_ICON_COUNT> eggIcons_;
   std::unique_ptr<MainFormWindow> mainWindow_;
   QTimer timer1_;
   // mainForm's place and size as Load asked for them, in pixels.

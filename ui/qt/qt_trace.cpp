@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "assets/asset_ids.h"
 #include "ui/qt/tanjyou_form.h"
 
 namespace punitama::qt {
@@ -27,7 +28,7 @@ std::string QtTraceReadBack::MainIcons() {
   if (window == nullptr) return {};
   const QImage shown = IconImage(window->windowIcon());
   if (shown == IconImage(platform_.EmblemIcon())) return "emblem";
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < PUNITAMA_EGG_ICON_COUNT; ++k) {
     if (shown == IconImage(platform_.EggIcon(k))) return "egg" + std::to_string(k);
   }
   return "unknown";

@@ -10,15 +10,11 @@
 #include <cmath>
 
 #include "assets/qt/picture_set.h"
-#include "ui/qt/qt_platform.h"
+#include "ui/qt/qt_text.h"
 
 namespace punitama::qt {
 
 namespace {
-
-QString FromU16(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The design's family first; where it is missing, the metric-compatible IPA
 // P Gothic, then Noto's Japanese face.

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+#include "assets/asset_ids.h"
 #include "ui/form_design.h"
 
 namespace punitama::qt {
@@ -55,7 +56,7 @@ class TanjyouForm final : public QWidget {
   QLabel* label2_;
   QLabel* label3_;
   // Egg(0) to Egg(19): the store the hatch takes Image1's picture from.
-  std::array<QPixmap, 20> egg_;
+  std::array<QPixmap, PUNITAMA_EGG_COUNT> egg_;
 };
 
 }  // namespace punitama::qt

@@ -7,14 +7,19 @@
 #include <array>
 #include <cstdint>
 
+#include "assets/asset_ids.h"
 #include "assets/win32/picture_set.h"
 #include "ui/form_design.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/wide.h"
+#include "ui/win32/wine_host.h"
 
 namespace punitama::win32 {
 
 namespace {
+
+// Posted to the birth window when it is shown under Wine.
+constexpr UINT kActivateBirthWindow = WM_APP + 1;
 
 COLORREF ToColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -58,7 +63,7 @@ struct BirthWindow::Parts {
   HWND toolTip = nullptr;
   bool toolAdded = false;
   std::wstring toolTipText;
-  std::array<HBITMAP, 20> eggPictures{};
+  std::array<HBITMAP, PUNITAMA_EGG_COUNT> eggPictures{};
   // Image1's picture as shown: the outcome picture enlarged by whole pixels
   // and centred on the form's white, at the scale it was made for.
   int shownEgg = -1;
@@ -218,6 +223,9 @@ struct BirthWindow::Parts {
       case WM_PAINT:
         Paint(window);
         return 0;
+      case kActivateBirthWindow:
+        SetForegroundWindow(window);
+        return 0;
       case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         HWND control = reinterpret_cast<HWND>(lParam);
@@ -300,7 +308,8 @@ BirthWindow::BirthWindow(void* instance, void* icon, std::function<void()> query
   parts.shapeBrush = CreateSolidBrush(ToColorRef(design::Shape1BorderColor));
 
   // The hidden picture store: all twenty outcome pictures, as loaded.
-  for (int i = 0; i < 20; ++i) parts.eggPictures[static_cast<std::size_t>(i)] = LoadEggPicture(module, i);
+  for (int i = 0; i < PUNITAMA_EGG_COUNT; ++i)
+    parts.eggPictures[static_cast<std::size_t>(i)] = LoadEggPicture(module, i);
 
   // Layout places and sizes them.
   auto makeChild = [&](const wchar_t* windowClassName, const wchar_t* text, DWORD style, int id) {
@@ -345,6 +354,16 @@ void BirthWindow::SetToolTip(std::u16string_view text) {
 }
 
 void BirthWindow::Show() {
+  if (RunningOnWine()) {
+    // Wine asks the X server for the focus with the time of the thread's last
+    // message, here the key that closed the hatch box, which is older than the
+    // box's going: the X server would refuse it and the keys (Alt+F4) go
+    // nowhere. Activated from the event loop, the time is the present.
+    ShowWindow(parts_->form, SW_SHOWNA);
+    UpdateWindow(parts_->form);
+    PostMessageW(parts_->form, kActivateBirthWindow, 0, 0);
+    return;
+  }
   ShowWindow(parts_->form, SW_SHOW);
   UpdateWindow(parts_->form);
   SetForegroundWindow(parts_->form);

@@ -7,15 +7,17 @@
 #include <array>
 #include <string>
 
+#include "assets/asset_ids.h"
 #include "assets/win32/picture_set.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
 #include "sound/se_wav.h"
 #include "ui/form_design.h"
+#include "ui/off_screen.h"
 #include "ui/win32/dpi.h"
-#include "ui/win32/off_screen.h"
 #include "ui/win32/taskbar_overlay.h"
 #include "ui/win32/wide.h"
+#include "ui/win32/wine_host.h"
 
 namespace punitama::win32 {
 
@@ -33,8 +35,10 @@ struct Win32State {
 
   HWND mainForm = nullptr;
   bool unloadingMainForm = false;
-  std::array<HICON, 10> eggIcons{};
+  std::array<HICON, PUNITAMA_EGG_ICON_COUNT> eggIcons{};
   HICON emblem = nullptr;
+  // See wine_host.h.
+  bool onWine = false;
 
   std::unique_ptr<BirthWindow> birth;
   std::unique_ptr<TaskbarOverlay> overlay;
@@ -110,9 +114,14 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
       switch (wParam & 0xFFF0) {
         case SC_MOVE:
         case SC_SIZE:
+          return 0;
         // No minimise box, yet Wine's taskbar asks this of the active window
         // on a click on its button; a minimised window would get no keys.
+        // Under Wine it also comes when a Linux panel's click has made the
+        // window manager iconify the window: that is undone only by passing
+        // through a minimise, which WM_SIZE then restores.
         case SC_MINIMIZE:
+          if (onWine) break;
           return 0;
         case SC_KEYMENU:
           // There is no menu bar: F10, a lone Alt or Alt+letter would only
@@ -158,6 +167,7 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
 Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskbarList)
     : state_(std::make_unique<Win32State>()) {
   state_->instance = static_cast<HINSTANCE>(instance);
+  state_->onWine = RunningOnWine();
   state_->overlay = std::make_unique<TaskbarOverlay>(instance, std::move(makeTaskbarList));
 
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
@@ -165,7 +175,7 @@ Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskb
 
   // The eleven icons, loaded once and swapped by handle on every tick.
   state_->emblem = LoadEmblemIcon(state_->instance);
-  for (int k = 0; k < 10; ++k)
+  for (int k = 0; k < PUNITAMA_EGG_ICON_COUNT; ++k)
     state_->eggIcons[static_cast<std::size_t>(k)] = LoadEggIcon(state_->instance, k);
 
   const std::wstring mainClass = Wide(kMainFormClass);
@@ -186,7 +196,9 @@ Win32Platform::~Win32Platform() = default;
 
 void Win32Platform::CreateMainForm(FormEvents& events) {
   state_->events = &events;
-  constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_BORDER;
+  // Wine tells the window of an iconify by the window manager only when it has
+  // a minimise box; the system menu still offers no Minimize.
+  const DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_BORDER | (state_->onWine ? WS_MINIMIZEBOX : 0);
   constexpr DWORD kExStyle = WS_EX_APPWINDOW;
   const int dpi = SystemDpi();
   const FrameSize frame =
@@ -203,6 +215,7 @@ void Win32Platform::CreateMainForm(FormEvents& events) {
   HMENU systemMenu = GetSystemMenu(state_->mainForm, FALSE);
   DeleteMenu(systemMenu, SC_MOVE, MF_BYCOMMAND);
   DeleteMenu(systemMenu, SC_SIZE, MF_BYCOMMAND);
+  DeleteMenu(systemMenu, SC_MINIMIZE, MF_BYCOMMAND);
 }
 
 void Win32Platform::StartTimer1(int intervalMs) {
@@ -210,6 +223,14 @@ void Win32Platform::StartTimer1(int intervalMs) {
 }
 
 void Win32Platform::ShowMainForm() {
+  // See wine_host.h.
+  if (state_->onWine) {
+    const RECT rect = state_->MainRect();
+    SetWindowRgn(state_->mainForm, CreateRectRgn(0, 0, 0, 0), FALSE);
+    state_->MoveMainForm(
+        WineShownPlace(rect.left, rect.right - rect.left, GetSystemMetrics(SM_XVIRTUALSCREEN)),
+        WineShownPlace(rect.top, rect.bottom - rect.top, GetSystemMetrics(SM_YVIRTUALSCREEN)));
+  }
   ShowWindow(state_->mainForm, SW_SHOW);
   SetForegroundWindow(state_->mainForm);
 }
@@ -228,8 +249,6 @@ void* Win32Platform::MainWindowHandle() const { return state_->mainForm; }
 const BirthWindow* Win32Platform::Birth() const { return state_->birth.get(); }
 
 const TaskbarOverlay& Win32Platform::Overlay() const { return *state_->overlay; }
-
-std::uint64_t Win32Platform::ClockSeed() { return punitama::ClockSeed(); }
 
 void Win32Platform::SetMainCaption(std::u16string_view caption) {
   if (state_->mainForm == nullptr) return;

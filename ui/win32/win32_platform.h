@@ -39,7 +39,6 @@ class Win32Platform final : public Platform {
   void ShowMainForm() override;
   // Runs until mainForm is closed by the user; returns the exit status.
   int RunEventLoop() override;
-  std::uint64_t ClockSeed() override;
   void SetMainCaption(std::u16string_view caption) override;
   void SetMainIcon(int eggIconIndex) override;
   void SetMainWidthTwips(int twips) override;

@@ -1,7 +1,10 @@
 // Drives a taskbar program from inside the same Wine desktop: starts it, waits
-// for its window, sends real key-downs with SendInput, reads the caption back,
-// answers the hatch box and closes the birth window. Results go to the
-// report, one "key value..." line each.
+// for its window, sends key-downs, reads the caption back, answers the hatch
+// box and closes the birth window. Results go to the report, one "key
+// value..." line each. The whole game (hatch-play) presses its keys through
+// the X server, as a keyboard does; the flood and the timing modes use
+// SendInput from inside Wine, which alone reaches every virtual-key code and
+// adds no X probe start-up to the figures.
 //
 //   probe startup OUT RUNS CMDLINE...       time to a visible captioned window, per command line, alternating
 //   probe latency OUT PRESSES CMDLINE       Z presses, key sent -> new caption readable
@@ -277,17 +280,17 @@ BOOL CALLBACK PressOk(HWND control, LPARAM) {
 
 // Two selects 150 ms apart (the second restarts the first cue), an enter
 // 400 ms later, and the next select 300 ms after that, while the enter still sounds.
+// The keys go through the X server, as a keyboard's do.
 HWND PlayUntilBox(const Child& child, HWND window, DWORD timeoutMs) {
-  Report("foreground %d", Activate(window) ? 1 : 0);
+  Report("foreground %d", WaitUntilActive(window) ? 1 : 0);
   const double end = NowMs() + timeoutMs;
-  static const WORD kCycle[] = {'Z', 'Z', 'X'};
+  static const char* const kCycle[] = {"z", "z", "x"};
   // Long enough after each select for Wine's sound path to make its cue
   // audible on a busy machine before the next key cuts it off.
   static const DWORD kPauseAfter[] = {300, 400, 300};
   for (int step = 0; NowMs() < end && child.Running(); ++step) {
     if (HWND box = FindOf(child.Pid(), L"#32770", L"ぷにたま")) return box;
-    Key(kCycle[step % 3], true);
-    Key(kCycle[step % 3], false);
+    XKeys(kCycle[step % 3]);
     const double until = NowMs() + kPauseAfter[step % 3];
     while (NowMs() < until) {
       if (HWND box = FindOf(child.Pid(), L"#32770", L"ぷにたま")) return box;

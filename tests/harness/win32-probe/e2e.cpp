@@ -1,6 +1,7 @@
 // The player's side of the Windows end-to-end tests. Runs in the same Wine
-// desktop as the game, starts it, finds its windows, presses real keys through
-// SendInput and reads back what the windows show. Every finding goes to the
+// desktop as the game, starts it, finds its windows, presses keys and clicks
+// through the X server as a keyboard and a mouse do, and reads back what the
+// windows show. Every finding goes to the
 // report, one line each: "ok ...", "FAIL ...", and last "result pass" or
 // "result fail".
 //
@@ -60,36 +61,17 @@ struct Game {
   bool Running() const { return process.Running(); }
 };
 
-// Key input. SendInput reaches the foreground window, as a player's keys do;
-// where the game cannot be brought to the front, keys are posted instead (and
-// the report says so).
-bool postKeys = false;
-HWND keyTarget = nullptr;
-
-void SendKey(WORD vk, bool up) {
-  if (postKeys) {
-    const bool system = (GetKeyState(VK_MENU) & 0x8000) != 0 || vk == VK_MENU;
-    UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
-    PostMessageW(keyTarget, message, vk, up ? static_cast<LPARAM>(0xC0000001) : 1);
-    return;
-  }
-  SendInputKey(vk, up);
+// Keys (keysym names or chords, space-separated) through the X server to the window
+// with the X focus, as a keyboard's go: nothing makes the game's window the
+// focus for them but the game itself and the player's clicks.
+void Press(const std::string& keys) {
+  if (!XKeys(keys)) Check(false, "the X probe pressed " + keys);
 }
 
-// Presses a chord: every key down in order, then up in reverse.
-void Press(std::initializer_list<WORD> keys) {
-  for (WORD vk : keys) SendKey(vk, false);
-  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) SendKey(*it, true);
-  std::this_thread::sleep_for(20ms);
-}
-
-bool UseKeysOn(HWND window, const std::string& what) {
-  keyTarget = window;
-  postKeys = !Activate(window);
-  Say(std::string("keys to ") + what +
-      (postKeys ? " posted as WM_KEYDOWN (could not activate it)"
-                : " sent with SendInput to the active window"));
-  return true;
+// The window the keys are for: active by its own doing (the game at its
+// start, the box and the birth window when they open).
+bool KeysGoTo(HWND window, const std::string& what) {
+  return Check(WaitUntilActive(window), what + " is the active window");
 }
 
 // The trace's lines without the time in front.
@@ -171,22 +153,6 @@ HWND TaskbarButtonOf(HWND window) {
   return search.button;
 }
 
-// A left click at a point of the screen, through the mouse as a player's is.
-void ClickAt(POINT point) {
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  std::array<INPUT, 3> inputs{};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>((point.x * 65535 + width / 2) / (width - 1));
-    input.mi.dy = static_cast<LONG>((point.y * 65535 + height / 2) / (height - 1));
-  }
-  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // The command whose caption the window shows, 0 for the title.
 std::int16_t ShownCommand(HWND window) {
   for (std::int16_t k = 0; k <= 5; ++k) {
@@ -195,9 +161,9 @@ std::int16_t ShownCommand(HWND window) {
   return -1;
 }
 
-// One, two and three clicks on the game's button, and the ways around the
-// taskbar that minimise a window: after each the game is still the active
-// window and a Z still steps the caption.
+// One, two and three clicks on the game's button, a click that gives the keys
+// back from another window, and the ways around the taskbar that minimise a
+// window: after each the game is the active window and a Z steps the caption.
 void CheckNeverMinimised(HWND window) {
   HWND button = TaskbarButtonOf(window);
   if (!Check(button != nullptr, "the game has a button on Wine's taskbar")) return;
@@ -209,8 +175,7 @@ void CheckNeverMinimised(HWND window) {
     std::this_thread::sleep_for(300ms);
     const bool active = GetForegroundWindow() == window && IsIconic(window) == FALSE;
     const std::int16_t before = ShownCommand(window);
-    SendKey('Z', false);
-    SendKey('Z', true);
+    Press("z");
     const std::wstring expected =
         Wide(CommandCaption(static_cast<std::int16_t>(before < 0 ? 0 : (before + 1) % 6)));
     WaitFor([&] { return TextOf(window) == expected; }, 2s);
@@ -218,13 +183,26 @@ void CheckNeverMinimised(HWND window) {
         active && before >= 0 && TextOf(window) == expected,
         what + ": the game stays active (" + (active ? "yes" : "no") + ") and Z -> " + Utf8(TextOf(window)));
   };
-  Activate(window);
   for (int clicks = 1; clicks <= 3; ++clicks) {
     for (int i = 0; i < clicks; ++i) {
-      ClickAt(centre);
+      XClick(centre);
       std::this_thread::sleep_for(600ms);
     }
     zStillSteps(std::to_string(clicks) + " click(s) on its taskbar button");
+  }
+  // Another window takes the keys; a click on the button gives them back.
+  Process other;
+  if (Check(other.Start(L"notepad.exe"), "another program starts")) {
+    HWND notepad = WaitForWindow(other, {.className = L"Notepad", .visibleOnly = true}, 20s);
+    const bool tookKeys = notepad != nullptr && WaitFor([&] { return GetForegroundWindow() == notepad; }, 5s);
+    const std::wstring shown = TextOf(window);
+    Press("z");
+    std::this_thread::sleep_for(300ms);
+    Check(tookKeys && TextOf(window) == shown,
+          "another window takes the keys: a Z leaves the caption " + Utf8(TextOf(window)));
+    XClick(centre);
+    zStillSteps("a click on its button after another window took the keys");
+    other.Finish(0ms);
   }
   PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   zStillSteps("Minimize from the system menu");
@@ -236,8 +214,8 @@ void CheckNeverMinimised(HWND window) {
 
 struct KeyCase {
   const char* what;
-  std::vector<std::vector<WORD>> chords;
-  std::u16string_view caption;  // after the chords
+  std::string keys;             // keysym names or chords
+  std::u16string_view caption;  // after the keys
 };
 
 void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std::wstring& tracePath,
@@ -261,66 +239,82 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
   Check(TextOf(window) == Wide(CommandCaption(0)), "caption at start is " + Utf8(TextOf(window)));
   const LONG style = GetWindowLongW(window, GWL_STYLE);
   const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+  // Under Wine a minimise box, so that Wine passes a window manager's
+  // iconify on to the window, which undoes it.
   Check((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) != 0 &&
-            (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0 &&
+            (style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0 && (style & WS_MINIMIZEBOX) != 0 &&
             (exStyle & WS_EX_APPWINDOW) != 0,
-        "mainForm: caption, system menu, fixed border, no minimise or maximise box, taskbar button");
+        "mainForm: caption, system menu, fixed border, no maximise box, Wine's minimise box, taskbar button");
+  // Under Wine one pixel stays on the screen, so that Wine maps the window;
+  // its empty region shows nothing of it there.
   RECT rect{};
   GetWindowRect(window, &rect);
-  Check(rect.right <= 0 && rect.bottom <= 0,
-        "mainForm lies off-screen at " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " to " +
-            std::to_string(rect.right) + "," + std::to_string(rect.bottom));
-  UseKeysOn(window, "mainForm");
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  RECT shape{};
+  const bool noShape = GetWindowRgn(window, region) == NULLREGION && GetRgnBox(region, &shape) == NULLREGION;
+  DeleteObject(region);
+  Check(rect.right == 1 && rect.bottom == 1 && noShape,
+        "mainForm lies off-screen but for its corner pixel, at " + std::to_string(rect.left) + "," +
+            std::to_string(rect.top) + " to " + std::to_string(rect.right) + "," +
+            std::to_string(rect.bottom) +
+            (noShape ? ", with an empty region" : ", with a region that is not empty"));
+  KeysGoTo(window, "mainForm at its start");
 
   const std::u16string_view title = CommandCaption(0);
   const std::vector<KeyCase> cases = {
-      {"Z", {{'Z'}}, CommandCaption(1)},
-      {"Z", {{'Z'}}, CommandCaption(2)},
-      {"Z", {{'Z'}}, CommandCaption(3)},
-      {"Z", {{'Z'}}, CommandCaption(4)},
-      {"Z", {{'Z'}}, CommandCaption(5)},
-      {"Z (the sixth)", {{'Z'}}, title},
-      {"Shift+Z", {{VK_SHIFT, 'Z'}}, CommandCaption(1)},
-      {"Shift+1", {{VK_SHIFT, '1'}}, CommandCaption(2)},
-      {"A and B do nothing", {{'A'}, {'B'}}, CommandCaption(2)},
-      {"keypad 1", {{VK_NUMPAD1}}, CommandCaption(3)},
-      {"main-row 1", {{'1'}}, CommandCaption(4)},
-      {"keypad 2 carries it out", {{VK_NUMPAD2}}, title},
-      {"X with nothing selected does nothing", {{'X'}, {'2'}, {VK_NUMPAD2}}, title},
-      {"F10 does nothing and the keys still work after it", {{VK_F10}, {'Z'}}, CommandCaption(1)},
-      {"X carries it out", {{'X'}}, title},
-      {"Z, main-row 2 carries it out", {{'Z'}, {'2'}}, title},
+      {"Z", "z", CommandCaption(1)},
+      {"Z", "z", CommandCaption(2)},
+      {"Z", "z", CommandCaption(3)},
+      {"Z", "z", CommandCaption(4)},
+      {"Z", "z", CommandCaption(5)},
+      {"Z (the sixth)", "z", title},
+      {"Shift+Z", "shift+z", CommandCaption(1)},
+      {"Caps Lock on, Z", "Caps_Lock z Caps_Lock", CommandCaption(2)},
+      {"Shift+1", "shift+1", CommandCaption(3)},
+      {"A and B do nothing", "a b", CommandCaption(3)},
+      {"keypad 1 and 2 with Num Lock off do nothing", "KP_End KP_Down", CommandCaption(3)},
+      {"keypad 1", "Num_Lock KP_1", CommandCaption(4)},
+      {"main-row 1", "1", CommandCaption(5)},
+      {"keypad 2 carries it out", "KP_2 Num_Lock", title},
+      {"X with nothing selected does nothing", "x 2 Num_Lock KP_2 Num_Lock", title},
+      {"F10 does nothing and the keys still work after it", "F10 z", CommandCaption(1)},
+      {"X carries it out", "x", title},
+      {"Z, main-row 2 carries it out", "z 2", title},
   };
   for (const KeyCase& keyCase : cases) {
-    for (const std::vector<WORD>& chord : keyCase.chords) {
-      for (WORD vk : chord) SendKey(vk, false);
-      for (auto it = chord.rbegin(); it != chord.rend(); ++it) SendKey(*it, true);
-    }
+    Press(keyCase.keys);
     const std::wstring expected = Wide(keyCase.caption);
     // Keys that must do nothing get time to do the wrong thing first.
     std::this_thread::sleep_for(150ms);
     WaitFor([&] { return TextOf(window) == expected; }, 2s);
     Check(TextOf(window) == expected, std::string(keyCase.what) + " -> " + Utf8(TextOf(window)));
   }
-  // Auto-repeat: two key-downs before the key-up step twice.
-  SendKey('Z', false);
-  SendKey('Z', false);
-  SendKey('Z', true);
-  WaitFor([&] { return TextOf(window) == Wide(CommandCaption(2)); }, 2s);
-  Check(TextOf(window) == Wide(CommandCaption(2)), "a repeated Z key-down steps once per repeat");
+  // Held down, Z steps once per key-down the X server's auto-repeat makes.
+  const auto keyDowns = [&] {
+    const std::vector<std::string> lines = ReadTrace(tracePath);
+    return std::count(lines.begin(), lines.end(), "key 90");
+  };
+  const auto downsBefore = keyDowns();
+  XProbe("hold z 1200");
+  std::this_thread::sleep_for(300ms);
+  const auto downs = keyDowns() - downsBefore;
+  const std::wstring held = Wide(CommandCaption(static_cast<std::int16_t>(downs % 6)));
+  WaitFor([&] { return TextOf(window) == held; }, 2s);
+  Check(downs >= 2 && TextOf(window) == held,
+        "Z held down: " + std::to_string(downs) + " key-downs, each a step, -> " + Utf8(TextOf(window)));
 
   // Not movable: Move from the system menu, then the keys that would move it.
   RECT before{};
   GetWindowRect(window, &before);
+  const std::int16_t selected = ShownCommand(window);
   PostMessageW(window, WM_SYSCOMMAND, SC_MOVE, 0);
   std::this_thread::sleep_for(100ms);
-  for (int i = 0; i < 5; ++i) Press({VK_RIGHT});
-  Press({VK_RETURN});
-  Press({'Z'});
+  Press("Right Right Right Right Right Return z");
   RECT after{};
   GetWindowRect(window, &after);
-  WaitFor([&] { return TextOf(window) == Wide(CommandCaption(3)); }, 2s);
-  Check(EqualRect(&before, &after) != FALSE && TextOf(window) == Wide(CommandCaption(3)),
+  const std::wstring next = Wide(CommandCaption(static_cast<std::int16_t>((selected + 1) % 6)));
+  WaitFor([&] { return TextOf(window) == next; }, 2s);
+  Check(EqualRect(&before, &after) != FALSE && TextOf(window) == next,
         "Move from the system menu does nothing, and the keys still work");
 
   // The taskbar with the selected command's caption, shot from outside.
@@ -332,14 +326,13 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
 
   CheckNeverMinimised(window);
 
-  Activate(window);
-  Press({VK_ESCAPE});
+  Press("Escape");
   Check(run.WaitExit(5s) == 0, "Esc ends the test build with exit status 0");
 
   Game closing;
   if (closing.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(TraceOf(tracePath, L"alt-f4")))) {
-    UseKeysOn(closing.mainForm, "mainForm");
-    Press({VK_MENU, VK_F4});
+    KeysGoTo(closing.mainForm, "mainForm");
+    Press("alt+F4");
     Check(closing.WaitExit(5s) == 0, "Alt+F4 on mainForm ends the game with exit status 0");
   }
 
@@ -354,11 +347,11 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
   if (real.Start(Quote(game))) {
     Check(TextOf(real.mainForm) == Wide(title),
           "punitama.exe: caption at start is " + Utf8(TextOf(real.mainForm)));
-    UseKeysOn(real.mainForm, "punitama.exe");
-    Press({'Z'});
+    KeysGoTo(real.mainForm, "punitama.exe");
+    Press("z");
     WaitFor([&] { return TextOf(real.mainForm) == Wide(CommandCaption(1)); }, 2s);
     Check(TextOf(real.mainForm) == Wide(CommandCaption(1)), "punitama.exe: Z selects");
-    Press({VK_ESCAPE});
+    Press("Escape");
     Check(real.WaitExit(5s) == 0, "punitama.exe: Esc ends it with exit status 0");
   }
 }
@@ -562,7 +555,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
                  Quote(tracePath))) {
     return;
   }
-  UseKeysOn(run.mainForm, "mainForm");
+  KeysGoTo(run.mainForm, "mainForm");
   std::size_t seenLines = 0;
   HWND box = nullptr;
   int answered = 0;
@@ -573,8 +566,9 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
       if (play == Play::Best && StartsWith(trace[seenLines], "cue ptsound1.wav request ")) {
         const int type = std::stoi(Words(trace[seenLines]).back());
         // Presses of Z that select the best command for the request.
-        for (int i = 0; i < testing::kBestCommand[static_cast<std::size_t>(type)]; ++i) Press({'Z'});
-        Press({'X'});
+        std::string keys;
+        for (int i = 0; i < testing::kBestCommand[static_cast<std::size_t>(type)]; ++i) keys += "z ";
+        Press(keys + "x");
         ++answered;
       }
     }
@@ -600,8 +594,8 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
     boxes += IsWindowVisible(candidate) ? 1U : 0U;
   Check(boxes == 1, "one hatch box, however many ticks arrive meanwhile");
 
-  UseKeysOn(box, "the hatch box");
-  Press({VK_RETURN});
+  KeysGoTo(box, "the hatch box");
+  Press("Return");
   HWND birth = WaitForWindow(run.process, {.className = Wide(win32::kTanjyouFormClass).c_str()}, 5s);
   if (!Check(birth != nullptr && WaitFor([&] { return IsWindowVisible(birth) != FALSE; }, 5s),
              "the birth window appears after the box is answered")) {
@@ -647,8 +641,8 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
   // are the trace checker's, from the trace.
 
   // Keys do nothing in the birth window.
-  UseKeysOn(birth, "the birth window");
-  for (int vk : {VK_ESCAPE, int{'Z'}, int{'X'}, VK_RETURN, VK_SPACE, VK_F10}) Press({static_cast<WORD>(vk)});
+  KeysGoTo(birth, "the birth window");
+  Press("Escape z x Return space F10");
   std::this_thread::sleep_for(200ms);
   Check(run.Running() && IsWindowVisible(birth) != FALSE, "Esc, Z, X, Enter, Space and F10 do nothing there");
 
@@ -664,8 +658,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
       PostMessageW(birth, WM_CLOSE, 0, 0);
       break;
     case Close::AltF4:
-      Activate(birth);
-      Press({VK_MENU, VK_F4});
+      Press("alt+F4");
       break;
     case Close::EndSession: {
       Ask(birth, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, nullptr, "WM_QUERYENDSESSION");

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
+#include <sstream>
 #include <thread>
 
 #include "ui/utf8.h"
@@ -60,7 +62,8 @@ std::string Utf8(std::wstring_view text) { return ToUtf8(win32::FromWide(text));
 
 bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result, const char* what) {
   DWORD_PTR answer = 0;
-  if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerMs, &answer) != 0) {
+  if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerMs,
+                          &answer) != 0) {
     if (result != nullptr) *result = answer;
     return true;
   }
@@ -68,9 +71,10 @@ bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* res
   if (IsWindow(window) == FALSE) return false;
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  Report("FAIL the game stopped answering after \"%s\": its window %p (process %lu, class %s) did not answer %s "
-         "within %u ms",
-         lastLine.c_str(), static_cast<void*>(window), pid, Utf8(ClassOf(window)).c_str(), what, kAnswerMs);
+  Report(
+      "FAIL the game stopped answering after \"%s\": its window %p (process %lu, class %s) did not answer %s "
+      "within %u ms",
+      lastLine.c_str(), static_cast<void*>(window), pid, Utf8(ClassOf(window)).c_str(), what, kAnswerMs);
   Say("result fail");
   CloseReport();
   // Nothing further can be learnt from a hung game; the session ends it.
@@ -80,7 +84,8 @@ bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* res
 std::wstring TextOf(HWND window) {
   std::array<wchar_t, 512> buffer{};
   DWORD_PTR length = 0;
-  if (!Ask(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), &length, "WM_GETTEXT")) {
+  if (!Ask(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), &length,
+           "WM_GETTEXT")) {
     return {};
   }
   return {buffer.data(), std::min<std::size_t>(length, buffer.size() - 1)};
@@ -127,8 +132,8 @@ bool Process::Start(const std::wstring& commandLine, const wchar_t* folder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   std::wstring line = commandLine;
-  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &info_) !=
-         FALSE;
+  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &info_) != FALSE;
 }
 
 bool Process::Running() const {
@@ -185,6 +190,39 @@ HWND WaitForWindow(const Process& process, WindowQuery query, std::chrono::milli
   HWND window = nullptr;
   WaitFor([&] { return (window = FindWindowOf(query)) != nullptr || !process.Running(); }, timeout);
   return window;
+}
+
+bool XProbe(const std::string& arguments) {
+  // Wine's ntdll starts a Unix program with the Unix environment (DISPLAY,
+  // HARNESS_X_PROBE); wait != 0 waits for it to end.
+  using Spawn = LONG(__cdecl*)(char* const argv[], int wait);
+  static const auto spawn = reinterpret_cast<Spawn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
+  const char* xProbe = std::getenv("HARNESS_X_PROBE");
+  if (spawn == nullptr || xProbe == nullptr) {
+    return Check(false, "the X probe can be started from Wine (HARNESS_X_PROBE names it)");
+  }
+  std::vector<std::string> words{xProbe};
+  std::istringstream stream(arguments);
+  for (std::string word; stream >> word;) words.push_back(word);
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return spawn(argv.data(), 1) == 0;
+}
+
+bool XKeys(const std::string& keys) { return XProbe("keys - " + keys); }
+
+bool XClick(POINT point) {
+  return XProbe("click " + std::to_string(point.x) + " " + std::to_string(point.y));
+}
+
+bool WaitUntilActive(HWND window) {
+  using namespace std::chrono_literals;
+  const bool active = WaitFor([&] { return GetForegroundWindow() == window; }, 5s);
+  std::this_thread::sleep_for(300ms);
+  return active;
 }
 
 void SendInputKey(WORD vk, bool up) {

@@ -72,8 +72,27 @@ HWND FindWindowOf(const WindowQuery& query);
 // Waits for a match while the process runs; null when none came in time.
 HWND WaitForWindow(const Process& process, WindowQuery query, std::chrono::milliseconds timeout);
 
-// --- keys ---
+// --- keys and clicks as a keyboard and a mouse make them ---
+// The harness's X probe (HARNESS_X_PROBE), started outside Wine through
+// Wine's own spawn, sends them to the X server, which hands them to the
+// window with the X focus as it does a real keyboard's; Wine's X11 driver
+// turns them into input. Each waits for the X probe to end.
+// KEYS: keysym names or chords, space-separated ("z shift+1 KP_1").
+bool XKeys(const std::string& keys);
+// Any X probe command line, e.g. "hold z 1200".
+bool XProbe(const std::string& arguments);
+// A left click at a point of the screen (Wine's screen is the X screen's or,
+// in a shell desktop, its window's, which lies at the X screen's origin).
+bool XClick(POINT point);
+
+// Waits until the window is the active one by its own doing, then a moment
+// more for its request for the X focus to reach the X server; false when it
+// did not become active.
+bool WaitUntilActive(HWND window);
+
+// --- keys from inside Wine ---
 // One key-down or key-up through SendInput: it reaches the foreground window.
+// Only for what X cannot send: virtual-key codes no X key stands for.
 void SendInputKey(WORD vk, bool up);
 // Brings the window to the foreground; false when it would not come.
 bool Activate(HWND window);

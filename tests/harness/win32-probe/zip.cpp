@@ -1,7 +1,7 @@
 // Plays the unpacked Windows zip the way a player does: starts punitama.exe
 // with its own folder as the working directory (as Explorer does on a
 // double-click), waits for its taskbar window, presses Z to select a command
-// (cue 4) and Esc to end it. Findings go to the report: "ok ..." / "FAIL ...",
+// (cue 4) and Esc to end it, as X key events. Findings go to the report: "ok ..." / "FAIL ...",
 // last "result pass" or "result fail".
 //
 //   probe zip REPORT FOLDER
@@ -18,14 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void Press(WORD vk) {
-  SendInputKey(vk, false);
-  SendInputKey(vk, true);
-}
-
 bool Play(const std::wstring& folder) {
   Process process;
-  if (!Check(process.Start(Quote(folder + L"\\punitama.exe"), folder.c_str()), "punitama.exe starts in its folder")) {
+  if (!Check(process.Start(Quote(folder + L"\\punitama.exe"), folder.c_str()),
+             "punitama.exe starts in its folder")) {
     return false;
   }
   // The game's visible top-level window, the one with a taskbar button.
@@ -33,13 +29,13 @@ bool Play(const std::wstring& folder) {
   const std::wstring title = window != nullptr ? TextOf(window) : L"";
   Check(title == L"【ぷにたま】", "its window shows the title: \"" + Utf8(title) + "\"");
   if (window != nullptr) {
-    Check(Activate(window), "the window is active");
-    Press('Z');
+    Check(WaitUntilActive(window), "the window is active");
+    Check(XKeys("z"), "Z pressed as an X key");
     const bool selected = WaitFor([&] { return TextOf(window) == L"：あたためる"; }, 3s);
     Check(selected, "Z selects the first command: \"" + Utf8(TextOf(window)) + "\"");
     // Long enough for cue 4 to reach the sound server.
     std::this_thread::sleep_for(1500ms);
-    Press(VK_ESCAPE);
+    XKeys("Escape");
   }
   const long code = process.Finish(10s);
   Check(code == 0, "Esc ends it with exit code " + std::to_string(code));

@@ -33,6 +33,8 @@
 //   x-probe keys WID|- KEY...                 activates WID ("-": whichever window has the keys),
 //                                             then presses and releases each KEY in turn: a keysym
 //                                             name, or modifiers before it (shift+z, alt+F4)
+//   x-probe hold KEY MS                       to whichever window has the keys: KEY held down for
+//                                             MS, the X server repeating it meanwhile, then released
 //   x-probe move X Y                          the pointer to X Y
 //   x-probe click X Y                         the pointer to X Y, and a click of the first button
 //   x-probe close WID                         WM_DELETE_WINDOW, as a window manager sends it
@@ -455,6 +457,16 @@ int Keys(Window window, int count, char** names) {
   return 0;
 }
 
+int Hold(const char* name, int ms) {
+  const KeyCode code = Code(name);
+  Key(code, true);
+  XSync(display, False);
+  usleep(static_cast<useconds_t>(ms) * 1000);
+  Key(code, false);
+  XSync(display, False);
+  return 0;
+}
+
 int Play(Window window, double seconds, unsigned seed) {
   Activate(window);
   const KeyCode codes[] = {Code("z"), Code("x"), Code("1"), Code("2"), Code("a")};
@@ -822,6 +834,7 @@ int main(int argc, char** argv) {
   }
   if (command == "activate") return Activate(window(2)), 0;
   if (command == "keys") return Keys(std::strcmp(arg(2), "-") == 0 ? 0 : window(2), argc - 3, argv + 3);
+  if (command == "hold") return Hold(arg(2), std::atoi(arg(3)));
   if (command == "move" || command == "click")
     return Pointer(std::atoi(arg(2)), std::atoi(arg(3)), command == "click");
   if (command == "close") {

@@ -94,5 +94,5 @@ int main(int argc, char** argv) {
   });
   timer.start(tickMs);
   window.show();
-  return app.exec();
+  return QApplication::exec();
 }

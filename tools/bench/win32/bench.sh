@@ -32,7 +32,7 @@ median() { sort -n | awk '$1 == "-" { none = 1 } {v[n++]=$1} END{if(none){print 
 # "-" (shown, no goal). A figure that could not be taken is "-", printed as n/a.
 row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" -v goal="${5:-ratio}" \
   'BEGIN { if (g == "-" || f == "-") { printf "%-28s n/a: a program did not come up\n", n; exit }
-           r = f > 0 ? g / f : 0
+           r = f > 0 ? int(g / f * 100 + 0.5) / 100 : 0  # judged as printed, to two places
            if (goal == "ratio") { text = "ratio <= 1.2"; ok = r <= 1.2 }
            else if (goal == "ratio 5ms") { text = "ratio <= 1.2, < 5 ms"; ok = r <= 1.2 && g < 5 }
            else if (goal == "le") { text = "<= floor"; ok = g <= f }
@@ -43,7 +43,7 @@ row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" -v goal="${5:-ratio}" \
 # Unix pid of a program of our own prefix, by its file name; of several (a
 # process still starting or ending), the one holding the most memory.
 pid_of() {
-  local name=$1 pid best= most=0 rss
+  local name=$1 pid best="" most=0 rss
   for pid in $(harness_wine_processes | awk '{print $1}'); do
     if { tr '\0' '\n' <"/proc/$pid/cmdline" | head -1 | grep -q "$name\$"; } 2>/dev/null; then
       rss=$(awk '/^VmRSS/{print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
@@ -125,12 +125,12 @@ hold_and_sample() {  # hold_and_sample NAME SECONDS EXE ARGS... (in the backgrou
 }
 # Per thread name (threads of one name summed), game against floor.
 thread_rows() {  # thread_rows GAME-NAME FLOOR-NAME SECONDS
-  local game=$work/wakeups-$1.txt floor=$work/wakeups-$2.txt name
+  local game=$work/wakeups-$1.txt floor=$work/wakeups-$2.txt
   [ -f "$game" ] && [ -f "$floor" ] || return 0
-  for name in $(awk '$1 == "thread" { print $2 }' "$game" "$floor" | sort -u); do
+  while IFS= read -r name; do
     row "  thread $name" "$(awk -v n="$name" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$game")" \
       "$(awk -v n="$name" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$floor")" /s -
-  done
+  done < <(awk '$1 == "thread" { print $2 }' "$game" "$floor" | sort -u)
 }
 wakeup_rate() { awk '$1 == "total" { print $3 } END { if (!NR) print "-" }' "$work/wakeups-$1.txt" 2>/dev/null || echo -; }
 hold_and_sample game "$idle_seconds" "$testbuild" --seed 15666 &

@@ -1,9 +1,10 @@
 #pragma once
-// Where Load's negative top or left puts the taskbar window, along one axis.
+// Where Load's negative top or left puts the taskbar window, along one axis:
+// the one rule every desktop applies to the place it is asked for.
 
-namespace punitama::win32 {
+namespace punitama {
 
-// How far beyond the virtual screen's edge the window goes when it must.
+// How far beyond the virtual screen's edge the window goes when it must, in pixels.
 inline constexpr int kOffScreenMargin = 100;
 
 // wanted: the place asked for, in pixels; extent: the window's size along the
@@ -16,4 +17,4 @@ constexpr int OffScreenPlace(int wanted, int extent, int screenOrigin) {
   return wanted;
 }
 
-}  // namespace punitama::win32
+}  // namespace punitama

@@ -1,10 +1,10 @@
-#include "ui/win32/off_screen.h"
+#include "ui/off_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace punitama::win32 {
+namespace punitama {
 namespace {
 
 struct Case {
@@ -39,4 +39,4 @@ TEST(OffScreenPlace, KeepsTheWindowOutsideEveryMonitor) {
 }
 
 }  // namespace
-}  // namespace punitama::win32
+}  // namespace punitama

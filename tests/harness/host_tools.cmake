@@ -1,0 +1,20 @@
+# The harness's programs that run on the host, beside the program under test:
+# the checker of the game's rules from a trace, the analyser of recordings and
+# the X probe. The Linux builds make them with everything else; a Windows build
+# makes them in a host build of its own (cmake/HostTools.cmake).
+set(host_tools_dir ${CMAKE_BINARY_DIR}/tests/harness)
+
+add_executable(trace_check ${PROJECT_SOURCE_DIR}/tests/harness/trace_check.cpp)
+target_link_libraries(trace_check PRIVATE punitama_pet punitama_ui)
+punitama_warnings(trace_check)
+
+add_executable(tone-track ${PROJECT_SOURCE_DIR}/tests/harness/tone_track.cpp)
+punitama_warnings(tone-track)
+
+# The one X probe: every desktop test drives and reads X through it.
+find_package(X11 REQUIRED COMPONENTS Xtst XRes)
+add_executable(x-probe ${PROJECT_SOURCE_DIR}/tests/harness/x-probe/x_probe.cpp)
+punitama_warnings(x-probe)
+target_link_libraries(x-probe PRIVATE X11::X11 X11::Xtst X11::XRes)
+
+set_target_properties(trace_check tone-track x-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${host_tools_dir})

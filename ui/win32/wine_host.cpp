@@ -1,0 +1,12 @@
+#include "ui/win32/wine_host.h"
+
+#include <windows.h>
+
+namespace punitama::win32 {
+
+bool RunningOnWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace punitama::win32
