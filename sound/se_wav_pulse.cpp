@@ -223,11 +223,10 @@ class MpegDecoder final : public Decoder {
       const int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out) + done,
                                      frames * frameBytes - done, &got);
       done += got;
-      if (result == MPG123_NEED_MORE && !Feed()) {
-        ended_ = true;
-      } else if (result != MPG123_OK && result != MPG123_NEED_MORE) {
-        ended_ = true;  // the end, a broken stream, or a change of format mid-cue
-      }
+      // Anything but more samples or a call for more frames is the end: the
+      // last frame, a broken stream, or a change of format mid-cue.
+      const bool more = result == MPG123_OK || (result == MPG123_NEED_MORE && Feed());
+      ended_ = !more;
     }
     return done / frameBytes;
   }

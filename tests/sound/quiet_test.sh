@@ -65,7 +65,7 @@ wait "$game" || fail "the probe ended with $?"
 harness_record_stop
 heard=$("$track" heard.raw)
 echo "heard (start end Hz):"
-sed 's/^/  /' <<<"$heard"
+awk '{ print "  " $0 }' <<<"$heard"
 [ "$(awk '$3 > 800 && $3 < 960' <<<"$heard" | wc -l)" -eq 2 ] || fail "not both cues heard"
 
 [ $failures -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
