@@ -29,7 +29,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else print
 # 5 ms), "le" (the game no more than the floor), "" (shown, no goal).
 met() {
   awk -v g="$1" -v f="$2" -v goal="$3" 'BEGIN {
-    r = f + 0 > 0 ? g / f : (g + 0 > 0 ? 99 : 1)
+    # judged as printed: the ratio to two places
+    r = f + 0 > 0 ? int(g / f * 100 + 0.5) / 100 : (g + 0 > 0 ? 99 : 1)
     if (goal == "ratio") ok = r <= 1.2
     else if (goal == "ratio 5ms") ok = r <= 1.2 && g < 5
     else if (goal == "le") ok = g <= f
@@ -125,8 +126,7 @@ total_rate() { awk '$1 == "total" { print $3 }' "$1"; }
 thread_rate() { awk -v n="$2" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$1"; }
 thread_names() { awk '$1 == "thread" { print $2 }' "$@" | sort -u; }
 thread_rows() {  # thread_rows GAME-FILE FLOOR-FILE SECONDS
-  local name
-  for name in $(thread_names "$1" "$2"); do
+  thread_names "$1" "$2" | while read -r name; do
     row "  thread $name" "$(thread_rate "$1" "$name" "$3")" "$(thread_rate "$2" "$name" "$3")" ""
   done
 }

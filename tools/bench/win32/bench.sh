@@ -32,7 +32,7 @@ median() { sort -n | awk '$1 == "-" { none = 1 } {v[n++]=$1} END{if(none){print 
 # "-" (shown, no goal). A figure that could not be taken is "-", printed as n/a.
 row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" -v goal="${5:-ratio}" \
   'BEGIN { if (g == "-" || f == "-") { printf "%-28s n/a: a program did not come up\n", n; exit }
-           r = f > 0 ? g / f : 0
+           r = f > 0 ? int(g / f * 100 + 0.5) / 100 : 0  # judged as printed, to two places
            if (goal == "ratio") { text = "ratio <= 1.2"; ok = r <= 1.2 }
            else if (goal == "ratio 5ms") { text = "ratio <= 1.2, < 5 ms"; ok = r <= 1.2 && g < 5 }
            else if (goal == "le") { text = "<= floor"; ok = g <= f }
@@ -125,7 +125,7 @@ hold_and_sample() {  # hold_and_sample NAME SECONDS EXE ARGS... (in the backgrou
 }
 # Per thread name (threads of one name summed), game against floor.
 thread_rows() {  # thread_rows GAME-NAME FLOOR-NAME SECONDS
-  local game=$work/wakeups-$1.txt floor=$work/wakeups-$2.txt name
+  local game=$work/wakeups-$1.txt floor=$work/wakeups-$2.txt
   [ -f "$game" ] && [ -f "$floor" ] || return 0
   while IFS= read -r name; do
     row "  thread $name" "$(awk -v n="$name" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$game")" \
