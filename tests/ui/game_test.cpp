@@ -21,9 +21,10 @@ TEST(RunGame, StartsUpInOneOrderThenRunsTheLoop) {
   DummyPlatform platform;
   platform.loopStatus = 5;
   EXPECT_EQ(RunGame(platform), 5);
-  EXPECT_THAT(platform.calls, ElementsAre("CreateMainForm()", "SetMainWidthTwips(0)", "SetMainHeightTwips(0)",
-                                          "SetMainTopTwips(-5000)", "SetMainLeftTwips(-5000)",
-                                          "StartTimer1(1000)", "ShowMainForm()", "RunEventLoop()"));
+  EXPECT_THAT(platform.calls,
+              ElementsAre("CreateMainForm(【ぷにたま】)", "SetMainWidthTwips(0)", "SetMainHeightTwips(0)",
+                          "SetMainTopTwips(-5000)", "SetMainLeftTwips(-5000)", "StartTimer1(1000)",
+                          "ShowMainForm()", "RunEventLoop()"));
   EXPECT_EQ(platform.icon, -1) << "the emblem stays until the first tick";
 }
 

@@ -194,7 +194,7 @@ Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskb
 
 Win32Platform::~Win32Platform() = default;
 
-void Win32Platform::CreateMainForm(FormEvents& events) {
+void Win32Platform::CreateMainForm(FormEvents& events, std::u16string_view caption) {
   state_->events = &events;
   // Wine tells the window of an iconify by the window manager only when it has
   // a minimise box; the system menu still offers no Minimize.
@@ -205,9 +205,9 @@ void Win32Platform::CreateMainForm(FormEvents& events) {
       FrameForClient(TwipsToPixelsAt(MainFormDesign::ClientWidth, dpi),
                      TwipsToPixelsAt(MainFormDesign::ClientHeight, dpi), kStyle, kExStyle, dpi);
   const std::wstring windowClass = Wide(kMainFormClass);
-  const std::wstring caption = Wide(CommandCaption(0));
+  const std::wstring title = Wide(caption);
   state_->mainForm =
-      CreateWindowExW(kExStyle, windowClass.c_str(), caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+      CreateWindowExW(kExStyle, windowClass.c_str(), title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       frame.width, frame.height, nullptr, nullptr, state_->instance, state_.get());
   state_->SetIcon(state_->mainForm, state_->emblem);
   state_->overlay->Attach(state_->mainForm, WindowDpi(state_->mainForm));

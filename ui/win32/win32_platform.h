@@ -34,7 +34,7 @@ class Win32Platform final : public Platform {
   const BirthWindow* Birth() const;
   const TaskbarOverlay& Overlay() const;
 
-  void CreateMainForm(FormEvents& events) override;
+  void CreateMainForm(FormEvents& events, std::u16string_view caption) override;
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   // Runs until mainForm is closed by the user; returns the exit status.
