@@ -143,7 +143,8 @@ for icons in both big small; do
 done
 
 # After a cue: one Z (cue 4) and the 30 s that follow, each program alone; the
-# game's seed and the floor's own draws raise no request in that time.
+# game's seed and the floor's own draws raise no request in that time. Run
+# alone, each meets the machine's load of its moment: hence three turns.
 after_seconds=30
 after_cue() {  # after_cue NAME EXE ARGS...
   local name=$1 exe=$2
@@ -168,8 +169,19 @@ memory() {
        END { print r, p, v }' "/proc/$1/smaps_rollup" 2>/dev/null || echo "- - -"
 }
 after_memory() { cat "$work/memory-after-$1.txt" 2>/dev/null || echo "- - -"; }
-after_cue game "$testbuild" --seed 15666
-after_cue floor "$floor"
+# Game and floor by turns, three times each; each keeps its median run.
+keep_median_run() {  # keep_median_run NAME
+  local run
+  run=$(for run in 1 2 3; do echo "$(wakeup_rate "after-$1-$run") $run"; done | sort -g | sed -n 2p | cut -d' ' -f2)
+  cp "$work/wakeups-after-$1-$run.txt" "$work/wakeups-after-$1.txt" 2>/dev/null || true
+  cp "$work/memory-after-$1-$run.txt" "$work/memory-after-$1.txt" 2>/dev/null || true
+}
+for run in 1 2 3; do
+  after_cue "game-$run" "$testbuild" --seed 15666
+  after_cue "floor-$run" "$floor"
+done
+keep_median_run game
+keep_median_run floor
 after_game=$(wakeup_rate after-game) after_floor=$(wakeup_rate after-floor)
 read -r after_rss_game after_pss_game after_private_game < <(after_memory game)
 read -r after_rss_floor after_pss_floor after_private_floor < <(after_memory floor)
