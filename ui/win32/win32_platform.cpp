@@ -40,7 +40,7 @@ struct Win32State {
   // See wine_host.h.
   bool onWine = false;
 
-  std::unique_ptr<BirthWindow> birth;
+  std::unique_ptr<TanjyouForm> birth;
   std::unique_ptr<TaskbarOverlay> overlay;
 
   ~Win32State() {
@@ -189,7 +189,7 @@ Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskb
   mainFormClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   mainFormClass.lpszClassName = mainClass.c_str();
   RegisterClassExW(&mainFormClass);
-  BirthWindow::RegisterWindowClass(state_->instance, state_->emblem);
+  TanjyouForm::RegisterWindowClass(state_->instance, state_->emblem);
 }
 
 Win32Platform::~Win32Platform() = default;
@@ -246,7 +246,7 @@ int Win32Platform::RunEventLoop() {
 
 void* Win32Platform::MainWindowHandle() const { return state_->mainForm; }
 
-const BirthWindow* Win32Platform::Birth() const { return state_->birth.get(); }
+const TanjyouForm* Win32Platform::Birth() const { return state_->birth.get(); }
 
 const TaskbarOverlay& Win32Platform::Overlay() const { return *state_->overlay; }
 
@@ -306,7 +306,7 @@ void Win32Platform::ShowMessageBox(std::u16string_view text, std::u16string_view
 
 void Win32Platform::LoadBirthWindow() {
   Win32State& state = *state_;
-  state.birth = std::make_unique<BirthWindow>(state.instance, state.emblem, [&state] {
+  state.birth = std::make_unique<TanjyouForm>(state.instance, state.emblem, [&state] {
     if (state.events != nullptr) state.events->TanjyouFormQueryUnload();
   });
 }
