@@ -39,6 +39,7 @@ TEST(RunGame, EventsReachMainFormAndTheBirthWindowEndsTheGame) {
   };
   GameOptions options;
   options.tickMs = 20;
+  options.seed = 42;  // a seed whose first two ticks raise no request
   RunGame(platform, options);
   const std::vector<std::string> afterStartUp(platform.calls.begin() + 5, platform.calls.end());
   EXPECT_THAT(afterStartUp, ElementsAre("StartTimer1(20)", "ShowMainForm()", "RunEventLoop()",
