@@ -25,7 +25,9 @@ class ForwardingPlatform : public Platform {
  public:
   explicit ForwardingPlatform(Platform& inner) : inner_(inner) {}
 
-  void CreateMainForm(FormEvents& events) override { inner_.CreateMainForm(events); }
+  void CreateMainForm(FormEvents& events, std::u16string_view caption) override {
+    inner_.CreateMainForm(events, caption);
+  }
   void StartTimer1(int intervalMs) override { inner_.StartTimer1(intervalMs); }
   void ShowMainForm() override { inner_.ShowMainForm(); }
   int RunEventLoop() override { return inner_.RunEventLoop(); }

@@ -31,7 +31,7 @@ int RunGame(Platform& platform, const GameOptions& options) {
   GameEvents events(mainForm, platform);
   if (options.watchPet) options.watchPet(pet);
 
-  platform.CreateMainForm(events);
+  platform.CreateMainForm(events, CommandCaption(0));
   mainForm.Load();
   platform.StartTimer1(options.tickMs);
   platform.ShowMainForm();

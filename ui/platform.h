@@ -31,9 +31,10 @@ class Platform {
   virtual ~Platform() = default;
 
   // --- start-up, in this order ---
-  // Creates mainForm hidden, with the title caption and the emblem icon; from
-  // now on the desktop's events go to `events`.
-  virtual void CreateMainForm(FormEvents& events) = 0;
+  // Creates mainForm hidden, with `caption` and the emblem icon (which the
+  // desktop has from its picture set: its window class and program file carry
+  // it too); from now on the desktop's events go to `events`.
+  virtual void CreateMainForm(FormEvents& events, std::u16string_view caption) = 0;
   virtual void StartTimer1(int intervalMs) = 0;
   virtual void ShowMainForm() = 0;
   // Runs the event loop until the program ends that way; the exit status.

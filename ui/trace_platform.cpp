@@ -46,9 +46,9 @@ void TracePlatform::Events::SessionEnding() {
   ForwardingEvents::SessionEnding();
 }
 
-void TracePlatform::CreateMainForm(FormEvents& events) {
+void TracePlatform::CreateMainForm(FormEvents& events, std::u16string_view caption) {
   events_.Forward(events);
-  inner_.CreateMainForm(events_);
+  inner_.CreateMainForm(events_, caption);
   Line("create");
   if (readBack_ != nullptr) {
     Read("caption", readBack_->MainCaption());

@@ -47,7 +47,7 @@ class TracePlatform final : public ForwardingPlatform {
   // Writes one line with the time in front.
   void Line(std::string_view text);
 
-  void CreateMainForm(FormEvents& events) override;
+  void CreateMainForm(FormEvents& events, std::u16string_view caption) override;
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   int RunEventLoop() override;

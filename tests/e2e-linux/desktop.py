@@ -17,6 +17,8 @@ from harness import Session, SessionError  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1024, 768
 TITLE = "【ぷにたま】"
+# The taskbar button's caption for each CommandIndex, 0 to 5.
+CAPTIONS = [TITLE, "：あたためる", "：みずをかける", "：さんぽする", "：うたう", "：なでる"]
 
 
 class Failure(Exception):

@@ -20,54 +20,20 @@
 #include <vector>
 
 #include "pet/hatch_outcome.h"
-#include "pet/pet_state.h"
-#include "pet/random_source.h"
 #include "support/best_command.h"
+#include "support/game_sim.h"
 #include "ui/utf8.h"
 
 namespace {
 
-using punitama::PetState;
-using punitama::TickEvent;
 using punitama::testing::kBestCommand;
 
-struct Plan {
-  std::uint64_t seed = 0;
-  long ticks = 0;
-  long idleTicksToFourKinds = 0;
-  long firstRequestTick = 0;
-  std::vector<std::int16_t> types;
-  std::int16_t score = 0;
-};
+using Plan = punitama::testing::SimulatedGame;
 
+// Requests with an odd number answered a few ticks after they rose, or none.
 Plan Simulate(std::uint64_t seed, bool answerOdd = true) {
-  Plan plan;
-  plan.seed = seed;
-  punitama::RandomGenerator random(seed);
-  PetState pet;
-  punitama::StartPet(pet);
-  long idle = 0;
-  for (long tick = 1; tick < 100000; ++tick) {
-    if (pet.RequestType == 0) ++idle;
-    const TickEvent event = punitama::TickEgg(pet, random);
-    if (event == TickEvent::HatchDue) {
-      plan.ticks = tick;
-      plan.score = pet.CareScore;
-      return plan;
-    }
-    if (event != TickEvent::RequestRaised) continue;
-    plan.types.push_back(pet.RequestType);
-    if (plan.types.size() == 1) plan.firstRequestTick = tick;
-    if (plan.types.size() == 4) plan.idleTicksToFourKinds = idle;
-    if (answerOdd && plan.types.size() % 2 == 1) {
-      // Answered a few ticks later; the request's own ticks draw nothing.
-      tick += 4;
-      pet.CommandIndex = kBestCommand[pet.RequestType];
-      punitama::ScoreCommand(pet);
-    }
-  }
-  plan.ticks = 100000;
-  return plan;
+  return punitama::testing::SimulateGame(
+      seed, [answerOdd](std::size_t n) { return answerOdd && n % 2 == 1; }, 4);
 }
 
 }  // namespace

@@ -5,9 +5,7 @@ active window with the keys."""
 import subprocess
 import time
 
-from desktop import TITLE, Failure, Icons, check, exit_status, main, wait_for
-
-CAPTIONS = [TITLE, "：あたためる", "：みずをかける", "：さんぽする", "：うたう", "：なでる"]
+from desktop import CAPTIONS, Failure, Icons, check, exit_status, main, wait_for
 
 
 def inside(point, rects):

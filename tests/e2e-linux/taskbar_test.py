@@ -6,9 +6,7 @@ import signal
 import subprocess
 import time
 
-from desktop import TITLE, Failure, Icons, Trace, check, ended_with_0, exit_status, main, wait_for
-
-CAPTIONS = [TITLE, "：あたためる", "：みずをかける", "：さんぽする", "：うたう", "：なでる"]
+from desktop import CAPTIONS, TITLE, Failure, Icons, Trace, check, ended_with_0, exit_status, main, wait_for
 
 
 def wait_caption(desktop, window, expected, what):

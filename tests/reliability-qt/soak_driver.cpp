@@ -52,9 +52,9 @@ class SoakPlatform final : public punitama::ForwardingPlatform {
         leak_(leak) {}
 
   void Watch(PetState& pet) { pet_ = &pet; }
-  void CreateMainForm(FormEvents& events) override {
+  void CreateMainForm(FormEvents& events, std::u16string_view caption) override {
     events_.Forward(events);
-    inner_.CreateMainForm(events_);
+    inner_.CreateMainForm(events_, caption);
   }
   void EndProgram() override { QCoreApplication::exit(0); }
 

@@ -21,9 +21,10 @@ TEST(RunGame, StartsUpInOneOrderThenRunsTheLoop) {
   DummyPlatform platform;
   platform.loopStatus = 5;
   EXPECT_EQ(RunGame(platform), 5);
-  EXPECT_THAT(platform.calls, ElementsAre("CreateMainForm()", "SetMainWidthTwips(0)", "SetMainHeightTwips(0)",
-                                          "SetMainTopTwips(-5000)", "SetMainLeftTwips(-5000)",
-                                          "StartTimer1(1000)", "ShowMainForm()", "RunEventLoop()"));
+  EXPECT_THAT(platform.calls,
+              ElementsAre("CreateMainForm(【ぷにたま】)", "SetMainWidthTwips(0)", "SetMainHeightTwips(0)",
+                          "SetMainTopTwips(-5000)", "SetMainLeftTwips(-5000)", "StartTimer1(1000)",
+                          "ShowMainForm()", "RunEventLoop()"));
   EXPECT_EQ(platform.icon, -1) << "the emblem stays until the first tick";
 }
 
@@ -38,6 +39,7 @@ TEST(RunGame, EventsReachMainFormAndTheBirthWindowEndsTheGame) {
   };
   GameOptions options;
   options.tickMs = 20;
+  options.seed = 42;  // a seed whose first two ticks raise no request
   RunGame(platform, options);
   const std::vector<std::string> afterStartUp(platform.calls.begin() + 5, platform.calls.end());
   EXPECT_THAT(afterStartUp, ElementsAre("StartTimer1(20)", "ShowMainForm()", "RunEventLoop()",

@@ -17,8 +17,8 @@
 #include "assets/win32/picture_set.h"
 #include "pet/hatch_outcome.h"
 #include "ui/form_design.h"
-#include "ui/win32/birth_window.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/tanjyou_form.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
 
@@ -102,8 +102,8 @@ class BirthWindowAtScale : public ::testing::Test {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     emblem_ = LoadEmblemIcon(Self());
-    BirthWindow::RegisterWindowClass(Self(), emblem_);
-    birth_ = std::make_unique<BirthWindow>(Self(), emblem_, [] {});
+    TanjyouForm::RegisterWindowClass(Self(), emblem_);
+    birth_ = std::make_unique<TanjyouForm>(Self(), emblem_, [] {});
     form_ = static_cast<HWND>(birth_->Handle());
     birth_->SetLabelText(BirthLabel::Label2, HatchOutcomeAt(0).CreatureName);
     birth_->SetLabelText(BirthLabel::Label3, HatchOutcomeAt(0).Comment);
@@ -127,7 +127,7 @@ class BirthWindowAtScale : public ::testing::Test {
   void ExpectLaidOutAt(int dpi);
 
   HICON emblem_ = nullptr;
-  std::unique_ptr<BirthWindow> birth_;
+  std::unique_ptr<TanjyouForm> birth_;
   HWND form_ = nullptr;
 };
 

@@ -143,7 +143,7 @@ class OverlayTest : public ::testing::Test {
       lists_.back()->AddRef();
       return lists_.back().get();
     });
-    platform_->CreateMainForm(events_);
+    platform_->CreateMainForm(events_, CommandCaption(0));
     window_ = static_cast<HWND>(platform_->MainWindowHandle());
     ASSERT_NE(window_, nullptr);
   }
@@ -261,7 +261,7 @@ TEST(WineTaskbarList, AnswersTheCallsTheGameMakes) {
   }
   NoEvents events;
   Win32Platform platform(Self());
-  platform.CreateMainForm(events);
+  platform.CreateMainForm(events, CommandCaption(0));
   auto window = static_cast<HWND>(platform.MainWindowHandle());
   EXPECT_EQ(list->HrInit(), S_OK);
   HICON glyph = LoadCommandGlyph(Self(), 1, 16);

@@ -4,10 +4,10 @@
 
 namespace punitama {
 
-void DummyPlatform::CreateMainForm(FormEvents& formEvents) {
-  calls.emplace_back("CreateMainForm()");
+void DummyPlatform::CreateMainForm(FormEvents& formEvents, std::u16string_view text) {
+  calls.push_back("CreateMainForm(" + ToUtf8(text) + ")");
   events = &formEvents;
-  caption = u"【ぷにたま】";
+  caption = text;
 }
 
 void DummyPlatform::StartTimer1(int intervalMs) {

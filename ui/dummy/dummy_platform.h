@@ -13,7 +13,7 @@ namespace punitama {
 
 class DummyPlatform : public Platform {
  public:
-  void CreateMainForm(FormEvents& formEvents) override;
+  void CreateMainForm(FormEvents& formEvents, std::u16string_view text) override;
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   int RunEventLoop() override;

@@ -224,7 +224,7 @@ QtPlatform::QtPlatform(QtPlatformOptions options) : options_(std::move(options))
 
 QtPlatform::~QtPlatform() = default;
 
-void QtPlatform::CreateMainForm(FormEvents& events) {
+void QtPlatform::CreateMainForm(FormEvents& events, std::u16string_view caption) {
   events_ = &events;
   emblem_ = qt::EmblemIcon();
   for (int k = 0; k < static_cast<int>(eggIcons_.size()); ++k)
@@ -236,7 +236,7 @@ void QtPlatform::CreateMainForm(FormEvents& events) {
   mainWindow_->setFixedSize(width, height);
   asked_ = QRect(mainWindow_->pos(), QSize(width, height));
   mainWindow_->setWindowIcon(emblem_);
-  SetMainCaption(CommandCaption(0));
+  SetMainCaption(caption);
 }
 
 void QtPlatform::StartTimer1(int intervalMs) {

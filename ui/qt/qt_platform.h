@@ -83,7 +83,7 @@ class QtPlatform final : public QObject, public Platform {
   const QIcon& EggIcon(int k) const { return eggIcons_.at(static_cast<std::size_t>(k)); }
 
   // Platform
-  void CreateMainForm(FormEvents& events) override;
+  void CreateMainForm(FormEvents& events, std::u16string_view caption) override;
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   int RunEventLoop() override;

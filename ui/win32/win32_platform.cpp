@@ -40,7 +40,7 @@ struct Win32State {
   // See wine_host.h.
   bool onWine = false;
 
-  std::unique_ptr<BirthWindow> birth;
+  std::unique_ptr<TanjyouForm> birth;
   std::unique_ptr<TaskbarOverlay> overlay;
 
   ~Win32State() {
@@ -189,12 +189,12 @@ Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskb
   mainFormClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   mainFormClass.lpszClassName = mainClass.c_str();
   RegisterClassExW(&mainFormClass);
-  BirthWindow::RegisterWindowClass(state_->instance, state_->emblem);
+  TanjyouForm::RegisterWindowClass(state_->instance, state_->emblem);
 }
 
 Win32Platform::~Win32Platform() = default;
 
-void Win32Platform::CreateMainForm(FormEvents& events) {
+void Win32Platform::CreateMainForm(FormEvents& events, std::u16string_view caption) {
   state_->events = &events;
   // Wine tells the window of an iconify by the window manager only when it has
   // a minimise box; the system menu still offers no Minimize.
@@ -205,9 +205,9 @@ void Win32Platform::CreateMainForm(FormEvents& events) {
       FrameForClient(TwipsToPixelsAt(MainFormDesign::ClientWidth, dpi),
                      TwipsToPixelsAt(MainFormDesign::ClientHeight, dpi), kStyle, kExStyle, dpi);
   const std::wstring windowClass = Wide(kMainFormClass);
-  const std::wstring caption = Wide(CommandCaption(0));
+  const std::wstring title = Wide(caption);
   state_->mainForm =
-      CreateWindowExW(kExStyle, windowClass.c_str(), caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+      CreateWindowExW(kExStyle, windowClass.c_str(), title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       frame.width, frame.height, nullptr, nullptr, state_->instance, state_.get());
   state_->SetIcon(state_->mainForm, state_->emblem);
   state_->overlay->Attach(state_->mainForm, WindowDpi(state_->mainForm));
@@ -246,7 +246,7 @@ int Win32Platform::RunEventLoop() {
 
 void* Win32Platform::MainWindowHandle() const { return state_->mainForm; }
 
-const BirthWindow* Win32Platform::Birth() const { return state_->birth.get(); }
+const TanjyouForm* Win32Platform::Birth() const { return state_->birth.get(); }
 
 const TaskbarOverlay& Win32Platform::Overlay() const { return *state_->overlay; }
 
@@ -306,7 +306,7 @@ void Win32Platform::ShowMessageBox(std::u16string_view text, std::u16string_view
 
 void Win32Platform::LoadBirthWindow() {
   Win32State& state = *state_;
-  state.birth = std::make_unique<BirthWindow>(state.instance, state.emblem, [&state] {
+  state.birth = std::make_unique<TanjyouForm>(state.instance, state.emblem, [&state] {
     if (state.events != nullptr) state.events->TanjyouFormQueryUnload();
   });
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "ui/platform.h"
-#include "ui/win32/birth_window.h"
+#include "ui/win32/tanjyou_form.h"
 #include "ui/win32/taskbar_overlay.h"
 
 namespace punitama::win32 {
@@ -31,10 +31,10 @@ class Win32Platform final : public Platform {
   // Read-backs for the test build's observer and the soak.
   void* MainWindowHandle() const;
   // Null until the hatch loads it.
-  const BirthWindow* Birth() const;
+  const TanjyouForm* Birth() const;
   const TaskbarOverlay& Overlay() const;
 
-  void CreateMainForm(FormEvents& events) override;
+  void CreateMainForm(FormEvents& events, std::u16string_view caption) override;
   void StartTimer1(int intervalMs) override;
   void ShowMainForm() override;
   // Runs until mainForm is closed by the user; returns the exit status.

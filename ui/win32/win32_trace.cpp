@@ -99,12 +99,12 @@ std::string Win32TraceReadBack::MainPlace() {
 }
 
 std::string Win32TraceReadBack::BirthLabelText(BirthLabel label) {
-  const BirthWindow* birth = platform_.Birth();
+  const TanjyouForm* birth = platform_.Birth();
   return birth != nullptr ? ToUtf8(birth->LabelText(label)) : std::string();
 }
 
 std::string Win32TraceReadBack::BirthToolTip() {
-  const BirthWindow* birth = platform_.Birth();
+  const TanjyouForm* birth = platform_.Birth();
   return birth != nullptr ? ToUtf8(birth->ToolTipText()) : std::string();
 }
 

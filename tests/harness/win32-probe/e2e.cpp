@@ -21,11 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "assets/expected_art.h"
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
 #include "probe_kit.h"
 #include "support/best_command.h"
+#include "support/game_sim.h"
 #include "ui/form_design.h"
 #include "ui/hatch.h"
 #include "ui/utf8.h"
@@ -361,31 +363,15 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
 // The seed whose draws bring the egg to the hatch in the fewest idle ticks, if
 // every request is answered at once.
 std::uint64_t QuickSeed(int* idleTicks) {
-  std::uint64_t best = 1;
-  int bestTicks = 1 << 30;
-  for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
-    RandomGenerator random(seed);
-    PetState pet;
-    StartPet(pet);
-    int ticks = 0;
-    while (ticks < bestTicks) {
-      ++ticks;
-      const TickEvent event = TickEgg(pet, random);
-      if (event == TickEvent::HatchDue) break;
-      if (event == TickEvent::RequestRaised) pet.RequestType = 0;
-    }
-    if (ticks < bestTicks) {
-      bestTicks = ticks;
-      best = seed;
-    }
+  testing::SimulatedGame best = testing::SimulateGame(1, [](std::size_t) { return true; });
+  for (std::uint64_t seed = 2; seed <= 3000; ++seed) {
+    const testing::SimulatedGame game = testing::SimulateGame(
+        seed, [](std::size_t) { return true; }, 0, best.ticks);
+    if (game.ticks < best.ticks) best = game;
   }
-  *idleTicks = bestTicks;
-  return best;
+  *idleTicks = static_cast<int>(best.ticks);
+  return best.seed;
 }
-
-constexpr std::array<std::uint32_t, 20> kBackdrops = {
-    0x8080C0, 0x8080C0, 0xC0E080, 0xA6CAF0, 0x8080C0, 0xFFFFFF, 0xFFFFFF, 0xA6CAF0, 0x99FF9A, 0x6060C0,
-    0x4000C0, 0xFFFFFF, 0x800000, 0x008080, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xE080C0, 0xA6CAF0, 0x406000};
 
 struct Shot {
   int width = 0;
@@ -481,7 +467,7 @@ void CheckBirthShot(const Shot& shot, int outcome) {
                                      [](const auto& a, const auto& b) { return a.second < b.second; });
   char seen[16];
   std::snprintf(seen, sizeof(seen), "%06X", static_cast<unsigned>(mode->first));
-  Check(mode->first == kBackdrops[static_cast<std::size_t>(outcome)],
+  Check(mode->first == testing::kPictureRules[static_cast<std::size_t>(outcome)].backdrop,
         "Image1 shows picture " + std::to_string(outcome) + " on its backdrop (seen " + seen + ")");
   // Unscaled: the white gap between the picture and the outline stays white.
   bool gapWhite = true;

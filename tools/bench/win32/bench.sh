@@ -143,7 +143,8 @@ for icons in both big small; do
 done
 
 # After a cue: one Z (cue 4) and the 30 s that follow, each program alone; the
-# game's seed and the floor's own draws raise no request in that time.
+# game's seed and the floor's own draws raise no request in that time. Run
+# alone, each meets the machine's load of its moment: hence three turns.
 after_seconds=30
 after_cue() {  # after_cue NAME EXE ARGS...
   local name=$1 exe=$2
@@ -155,13 +156,35 @@ after_cue() {  # after_cue NAME EXE ARGS...
   runner=$!
   if await_line "$out" '^pressed' 40; then
     pid=$(pid_of "$(basename "$exe")")
-    [ -n "$pid" ] && python3 "$wakeups" "$pid" "$after_seconds" >"$work/wakeups-after-$name.txt"
+    if [ -n "$pid" ]; then
+      python3 "$wakeups" "$pid" "$after_seconds" >"$work/wakeups-after-$name.txt"
+      memory "$pid" >"$work/memory-after-$name.txt"
+    fi
   fi
   wait "$runner" || true
 }
-after_cue game "$testbuild" --seed 15666
-after_cue floor "$floor"
+# Resident, proportional and private memory of a process, in KiB.
+memory() {
+  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { v += $2 }
+       END { print r, p, v }' "/proc/$1/smaps_rollup" 2>/dev/null || echo "- - -"
+}
+after_memory() { cat "$work/memory-after-$1.txt" 2>/dev/null || echo "- - -"; }
+# Game and floor by turns, three times each; each keeps its median run.
+keep_median_run() {  # keep_median_run NAME
+  local run
+  run=$(for run in 1 2 3; do echo "$(wakeup_rate "after-$1-$run") $run"; done | sort -g | sed -n 2p | cut -d' ' -f2)
+  cp "$work/wakeups-after-$1-$run.txt" "$work/wakeups-after-$1.txt" 2>/dev/null || true
+  cp "$work/memory-after-$1-$run.txt" "$work/memory-after-$1.txt" 2>/dev/null || true
+}
+for run in 1 2 3; do
+  after_cue "game-$run" "$testbuild" --seed 15666
+  after_cue "floor-$run" "$floor"
+done
+keep_median_run game
+keep_median_run floor
 after_game=$(wakeup_rate after-game) after_floor=$(wakeup_rate after-floor)
+read -r after_rss_game after_pss_game after_private_game < <(after_memory game)
+read -r after_rss_floor after_pss_floor after_private_floor < <(after_memory floor)
 
 # As before: memory after 60 ticks of 50 ms and CPU over 1000 ticks of 10 ms
 # (Wine's shortest timer), the test build (its in-process icon observer on)
@@ -236,6 +259,9 @@ thread_rows game floor "$idle_seconds"
 echo "the ${after_seconds} s after one Z (cue 4), against the floor that plays it too:"
 row "win32 wake-ups per second" "$after_game" "$after_floor" /s
 thread_rows after-game after-floor "$after_seconds"
+row "  resident set, at the end" "$after_rss_game" "$after_rss_floor" kB
+row "  proportional set, at end" "$after_pss_game" "$after_pss_floor" kB
+row "  private, at the end" "$after_private_game" "$after_private_floor" kB
 echo "the floor alone, wake-ups per second of its process as it sets a tick's icons:"
 echo "  both $(wakeup_rate icons-both), only ICON_BIG $(wakeup_rate icons-big), only ICON_SMALL $(wakeup_rate icons-small)"
 echo "against the silent floor (the sound stack's own cost included):"

@@ -1,4 +1,4 @@
-#include "ui/win32/birth_window.h"
+#include "ui/win32/tanjyou_form.h"
 
 #include <windows.h>
 // Everything else after <windows.h>.
@@ -53,7 +53,7 @@ LRESULT CALLBACK TanjyouFormProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-struct BirthWindow::Parts {
+struct TanjyouForm::Parts {
   std::function<void()> queryUnload;
   HWND form = nullptr;
   HWND image1 = nullptr;
@@ -268,17 +268,17 @@ namespace {
 
 LRESULT CALLBACK TanjyouFormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* parts = static_cast<BirthWindow::Parts*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* parts = static_cast<TanjyouForm::Parts*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(parts));
   }
-  auto* parts = reinterpret_cast<BirthWindow::Parts*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* parts = reinterpret_cast<TanjyouForm::Parts*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (parts == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return parts->Message(window, message, wParam, lParam);
 }
 
 }  // namespace
 
-void BirthWindow::RegisterWindowClass(void* instance, void* icon) {
+void TanjyouForm::RegisterWindowClass(void* instance, void* icon) {
   const std::wstring className = Wide(kTanjyouFormClass);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
@@ -292,7 +292,7 @@ void BirthWindow::RegisterWindowClass(void* instance, void* icon) {
   RegisterClassExW(&windowClass);
 }
 
-BirthWindow::BirthWindow(void* instance, void* icon, std::function<void()> queryUnload)
+TanjyouForm::TanjyouForm(void* instance, void* icon, std::function<void()> queryUnload)
     : parts_(std::make_unique<Parts>()) {
   namespace design = TanjyouFormDesign;
   Parts& parts = *parts_;
@@ -330,16 +330,16 @@ BirthWindow::BirthWindow(void* instance, void* icon, std::function<void()> query
   parts.Layout(WindowDpi(parts.form), nullptr, true);
 }
 
-BirthWindow::~BirthWindow() = default;
+TanjyouForm::~TanjyouForm() = default;
 
-void BirthWindow::SetLabelText(BirthLabel label, std::u16string_view text) {
+void TanjyouForm::SetLabelText(BirthLabel label, std::u16string_view text) {
   const std::wstring wide = Wide(text);
   SetWindowTextW(parts_->Label(label), wide.c_str());
 }
 
-void BirthWindow::ShowEgg(int outcomeIndex) { parts_->ShowPicture(outcomeIndex); }
+void TanjyouForm::ShowEgg(int outcomeIndex) { parts_->ShowPicture(outcomeIndex); }
 
-void BirthWindow::SetToolTip(std::u16string_view text) {
+void TanjyouForm::SetToolTip(std::u16string_view text) {
   Parts& parts = *parts_;
   parts.toolTipText = Wide(text);
   TOOLINFOW tool{};
@@ -353,7 +353,7 @@ void BirthWindow::SetToolTip(std::u16string_view text) {
   parts.toolAdded = true;
 }
 
-void BirthWindow::Show() {
+void TanjyouForm::Show() {
   if (RunningOnWine()) {
     // Wine asks the X server for the focus with the time of the thread's last
     // message, here the key that closed the hatch box, which is older than the
@@ -369,13 +369,13 @@ void BirthWindow::Show() {
   SetForegroundWindow(parts_->form);
 }
 
-void* BirthWindow::Handle() const { return parts_->form; }
+void* TanjyouForm::Handle() const { return parts_->form; }
 
-int BirthWindow::Dpi() const { return parts_->dpi; }
+int TanjyouForm::Dpi() const { return parts_->dpi; }
 
-std::u16string BirthWindow::LabelText(BirthLabel label) const { return TextOf(parts_->Label(label)); }
+std::u16string TanjyouForm::LabelText(BirthLabel label) const { return TextOf(parts_->Label(label)); }
 
-std::u16string BirthWindow::ToolTipText() const {
+std::u16string TanjyouForm::ToolTipText() const {
   if (parts_->toolTip == nullptr || !parts_->toolAdded) return {};
   std::array<wchar_t, 256> buffer{};
   TOOLINFOW tool{};

@@ -21,17 +21,17 @@ inline constexpr int kLabel3Id = 1004;
 
 inline constexpr std::u16string_view kTanjyouFormClass = u"PunitamaTanjyouForm";
 
-class BirthWindow {
+class TanjyouForm {
  public:
   // Registers the window class once per process; icon: the window's icon.
   static void RegisterWindowClass(void* instance, void* icon);
 
   // Creates the window and its controls, hidden. queryUnload runs whenever the
   // window is about to close, for any reason; the close itself never happens.
-  BirthWindow(void* instance, void* icon, std::function<void()> queryUnload);
-  ~BirthWindow();
-  BirthWindow(const BirthWindow&) = delete;
-  BirthWindow& operator=(const BirthWindow&) = delete;
+  TanjyouForm(void* instance, void* icon, std::function<void()> queryUnload);
+  ~TanjyouForm();
+  TanjyouForm(const TanjyouForm&) = delete;
+  TanjyouForm& operator=(const TanjyouForm&) = delete;
 
   void SetLabelText(BirthLabel label, std::u16string_view text);
   // Image1 takes the picture of Egg(i), each of its pixels a square of whole
