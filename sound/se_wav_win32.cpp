@@ -8,59 +8,56 @@
 
 #include <mmsystem.h>
 
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
+#include "sound/request_slot.h"
 #include "sound/se_wav.h"
 
 namespace punitama::SE_WAV {
 namespace {
 
-// Everything below is shared between the callers and the sound thread, under `lock`.
-struct SoundThread {
-  CRITICAL_SECTION lock;
-  CONDITION_VARIABLE changed;  // a request came, or one was dealt with
-  HANDLE thread = nullptr;
-  EntryLoader entryLoader = LoadSndPlaySoundA;
+// How the sound thread finds sndPlaySoundA; a test may swap the look-up.
+struct Entry {
+  std::mutex mutex;
+  EntryLoader loader = LoadSndPlaySoundA;
   // Remembered once found; a failed look-up leaves it null and is tried again.
-  SndPlaySoundAProc rememberedEntry = nullptr;
-  std::string pending;
-  bool hasPending = false;
-  bool busy = false;  // the thread is between taking a request and finishing it
+  SndPlaySoundAProc remembered = nullptr;
+};
+
+struct SoundThread {
+  RequestSlot requests;
+  Entry entry;
+  bool running = false;
 };
 
 SoundThread* sound = nullptr;
 
-DWORD WINAPI RunSoundThread(void*) {
-  SoundThread& s = *sound;
-  EnterCriticalSection(&s.lock);
-  for (;;) {
-    while (!s.hasPending) {
-      s.busy = false;
-      WakeAllConditionVariable(&s.changed);
-      SleepConditionVariableCS(&s.changed, &s.lock, INFINITE);
+void RunSoundThread(SoundThread& s) {
+  while (std::optional<std::string> name = s.requests.Wait()) {
+    SndPlaySoundAProc entry = nullptr;
+    EntryLoader loader = nullptr;
+    {
+      std::lock_guard lock(s.entry.mutex);
+      entry = s.entry.remembered;
+      loader = s.entry.loader;
     }
-    // Only the newest request is played; older ones it replaced are dropped.
-    std::string name = std::move(s.pending);
-    s.hasPending = false;
-    s.busy = true;
-    SndPlaySoundAProc entry = s.rememberedEntry;
-    const EntryLoader loader = s.entryLoader;
-    LeaveCriticalSection(&s.lock);
     // Looked up here, so that loading winmm is not the caller's time either.
     if (entry == nullptr) {
       entry = loader();
-      EnterCriticalSection(&s.lock);
-      if (s.entryLoader == loader) {
-        s.rememberedEntry = entry;
+      std::lock_guard lock(s.entry.mutex);
+      if (s.entry.loader == loader) {
+        s.entry.remembered = entry;
       }
-      LeaveCriticalSection(&s.lock);
     }
     if (entry != nullptr) {
       // Whether it started is of no interest: a cue that fails is just not heard.
-      static_cast<void>(entry(name.c_str(), SND_ASYNC));
+      static_cast<void>(entry(name->c_str(), SND_ASYNC));
     }
-    EnterCriticalSection(&s.lock);
+    s.requests.Done();
   }
 }
 
@@ -68,13 +65,16 @@ DWORD WINAPI RunSoundThread(void*) {
 // for it, as it ends without waiting for a cue.
 bool StartSoundThread() {
   if (sound != nullptr) {
-    return sound->thread != nullptr;
+    return sound->running;
   }
   sound = new SoundThread;
-  InitializeCriticalSection(&sound->lock);
-  InitializeConditionVariable(&sound->changed);
-  sound->thread = CreateThread(nullptr, 0, RunSoundThread, nullptr, 0, nullptr);
-  return sound->thread != nullptr;
+  try {
+    std::thread(RunSoundThread, std::ref(*sound)).detach();
+    sound->running = true;
+  } catch (...) {
+    // No thread, no sound.
+  }
+  return sound->running;
 }
 
 }  // namespace
@@ -97,21 +97,16 @@ void SetEntryLoader(EntryLoader loader) {
   if (!StartSoundThread()) {
     return;
   }
-  EnterCriticalSection(&sound->lock);
-  sound->entryLoader = loader;
-  sound->rememberedEntry = nullptr;
-  LeaveCriticalSection(&sound->lock);
+  std::lock_guard lock(sound->entry.mutex);
+  sound->entry.loader = loader;
+  sound->entry.remembered = nullptr;
 }
 
 void WaitForSoundThread() {
   if (!StartSoundThread()) {
     return;
   }
-  EnterCriticalSection(&sound->lock);
-  while (sound->hasPending || sound->busy) {
-    SleepConditionVariableCS(&sound->changed, &sound->lock, INFINITE);
-  }
-  LeaveCriticalSection(&sound->lock);
+  sound->requests.WaitUntilDone();
 }
 
 void PlayWave(std::u16string& fileName) {
@@ -130,11 +125,7 @@ void PlayWave(std::u16string& fileName) {
     if (!StartSoundThread()) {
       return;
     }
-    EnterCriticalSection(&sound->lock);
-    sound->pending = std::move(ansi);
-    sound->hasPending = true;
-    LeaveCriticalSection(&sound->lock);
-    WakeAllConditionVariable(&sound->changed);
+    sound->requests.Put(std::move(ansi));
   } catch (...) {
     // Nothing a cue does may reach the game.
   }

@@ -11,7 +11,7 @@ game_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev libxcb1-dev libxcb-shape0-dev libx11-dev libx11-xcb-dev libxext-dev
   # reading the sound cues, and the sound server's client library
-  libsndfile1-dev libpulse-dev
+  libsndfile1-dev libmpg123-dev libpulse-dev
   # Japanese fonts for the texts
   fonts-ipafont-gothic fonts-noto-cjk
 )

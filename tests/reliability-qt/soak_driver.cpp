@@ -2,13 +2,15 @@
 // its own for long runs: it can end after a given number of ticks, and it can
 // keep the egg from ever hatching, so that requests go on arising for as long
 // as the run lasts. However it ends (those ticks, Esc, closing a window) it
-// leaves through main, so that LeakSanitizer gets to look.
+// leaves through main, so that LeakSanitizer gets to look. --leak N takes N
+// bytes a tick and never gives them back, to see that the soak catches a leak.
 //
-//   punitama-soakbuild [--ticks N] [--never-hatch] [--seed N] [--tick-ms MS] [--trace FILE]
+//   punitama-soakbuild [--ticks N] [--never-hatch] [--leak N] [--seed N] [--tick-ms MS] [--trace FILE]
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +25,31 @@ namespace {
 using punitama::FormEvents;
 using punitama::PetState;
 
+// What a planted leak has taken, kept reachable so that nothing frees it.
+struct Leaked {
+  Leaked* next;
+};
+Leaked* leaked = nullptr;
+
+void Leak(std::size_t bytes) {
+  if (bytes < sizeof(Leaked)) return;
+  auto* block = static_cast<Leaked*>(std::malloc(bytes));
+  if (block == nullptr) return;
+  std::memset(block, 1, bytes);
+  block->next = leaked;
+  leaked = block;
+}
+
 // Counts the ticks as the desktop delivers them and ends the event loop after
 // the last one; ending the program leaves the loop too, not the process.
 class SoakPlatform final : public punitama::ForwardingPlatform {
  public:
-  SoakPlatform(Platform& inner, long lastTick, bool neverHatch)
-      : ForwardingPlatform(inner), events_(*this), lastTick_(lastTick), neverHatch_(neverHatch) {}
+  SoakPlatform(Platform& inner, long lastTick, bool neverHatch, std::size_t leak)
+      : ForwardingPlatform(inner),
+        events_(*this),
+        lastTick_(lastTick),
+        neverHatch_(neverHatch),
+        leak_(leak) {}
 
   void Watch(PetState& pet) { pet_ = &pet; }
   void CreateMainForm(FormEvents& events, std::u16string_view caption) override {
@@ -48,6 +69,7 @@ class SoakPlatform final : public punitama::ForwardingPlatform {
       if (soak_.neverHatch_ && soak_.pet_->RequestCount >= punitama::kRequestsBeforeHatch)
         soak_.pet_->RequestCount = 0;
       ForwardingEvents::Timer();
+      Leak(soak_.leak_);
       if (ticks_ == soak_.lastTick_) QCoreApplication::exit(0);
     }
 
@@ -59,12 +81,14 @@ class SoakPlatform final : public punitama::ForwardingPlatform {
   Events events_;
   long lastTick_;
   bool neverHatch_;
+  std::size_t leak_;
   PetState* pet_ = nullptr;
 };
 
 [[noreturn]] void Usage() {
   std::fputs(
-      "usage: punitama-soakbuild [--ticks N] [--never-hatch] [--seed N] [--tick-ms MS] [--trace FILE]\n",
+      "usage: punitama-soakbuild [--ticks N] [--never-hatch] [--leak N] [--seed N] [--tick-ms MS] [--trace "
+      "FILE]\n",
       stderr);
   std::exit(2);
 }
@@ -74,11 +98,14 @@ class SoakPlatform final : public punitama::ForwardingPlatform {
 int main(int argc, char** argv) {
   long lastTick = 0;
   bool neverHatch = false;
+  std::size_t leak = 0;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--never-hatch") {
       neverHatch = true;
+    } else if (arg == "--leak" && i + 1 < argc) {
+      leak = std::strtoul(argv[++i], nullptr, 10);
     } else if (arg == "--ticks" && i + 1 < argc) {
       lastTick = std::atol(argv[++i]);
     } else {
@@ -96,7 +123,7 @@ int main(int argc, char** argv) {
   const auto app = punitama::qt::MakeApplication(qtArgc, argv);
   punitama::qt::QtPlatform desktop;
   punitama::qt::QtTraceReadBack readBack(desktop);
-  SoakPlatform soak(desktop, lastTick, neverHatch);
+  SoakPlatform soak(desktop, lastTick, neverHatch, leak);
   const int status =
       punitama::RunTestBuild(soak, *options, trace, &readBack, [&](PetState& pet) { soak.Watch(pet); });
   if (trace != nullptr) std::fclose(trace);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # TICKS ticks of the real Win32 window with requests, selects and enters all
-# the way: resident memory after WARMUP ticks may grow by less than 1 %, the
-# GDI objects, icons and windows not at all; the run ends with exit 0 and
+# the way: after WARMUP ticks the floor of resident memory may rise by less
+# than 1 % over its twenty samples (tests/harness/growth.sh), the GDI objects,
+# icons and windows not at all; the run ends with exit 0 and
 # leaves no Wine process behind. DRIVER is Wine's graphics driver: x11 (on
 # the Xvfb, the whole path to the X server) or null (Wine's own window system
 # only, about four times faster: each WM_SETICON on x11 costs 0.5 to 1 ms).
 #   soak.sh BUILD DRIVER TICKS WARMUP
+# SOAK_LEAK_BYTES=N plants a leak of N bytes a tick, which the soak must catch.
 set -euo pipefail
 build=$(realpath "$1")
 driver=$2 ticks=$3 warmup=$4
@@ -20,7 +22,7 @@ report=$harness_tmp/soak.txt
 run=(timeout 580 wine)
 [ "$driver" = x11 ] && run=(harness_wine_desktop 580)
 "${run[@]}" "$(harness_winpath "$build/tests/harness/probe.exe")" run "$(harness_winpath "$harness_tmp/run.txt")" 570000 \
-  "$(harness_winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(harness_winpath "$report")" "$ticks" "$warmup" 7 \
+  "$(harness_winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(harness_winpath "$report")" "$ticks" "$warmup" 7 "${SOAK_LEAK_BYTES:-0}" \
   >/dev/null 2>&1 || true
 timeout 30 wineserver -w || true
 cat "$report"
@@ -36,9 +38,8 @@ if [ -n "$first" ] && [ -n "$last" ]; then
       echo "FAIL: $k grew from $(field "$first" $k) to $(field "$last" $k)"; fail=1
     fi
   done
-  awk -v a="$(field "$first" resident)" -v b="$(field "$last" resident)" \
-    'BEGIN{g=(b-a)*100/a; printf "resident %d -> %d bytes: %+.3f %%\n", a, b, g; exit !(g < 1)}' ||
-    { echo "FAIL: resident memory grew by 1 % or more"; fail=1; }
+  grep '^census ' "$report" | awk -v w="$warmup" '$2 >= w { for (i = 3; i < NF; i++) if ($i == "resident") print $(i + 1) }' |
+    "$harness_dir/growth.sh" 1 || { echo "FAIL: resident memory grew by 1 % or more"; fail=1; }
   [ "$(field "$last" icons)" -ge 11 ] || { echo "FAIL: fewer than the eleven icons counted"; fail=1; }
   [ "$(field "$last" requests)" -ge $((ticks / 200)) ] || { echo "FAIL: too few requests raised"; fail=1; }
   [ "$(field "$last" enters)" -ge $((ticks / 200)) ] || { echo "FAIL: too few commands entered"; fail=1; }

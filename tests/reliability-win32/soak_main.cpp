@@ -4,14 +4,17 @@
 // enters arrive as WM_KEYDOWN through the message loop. The egg never grows
 // old enough to hatch, so requests keep coming for the whole run. A census of
 // memory and window-system objects goes to the report after the warm-up and
-// every 5,000 ticks; Esc ends the run.
+// twenty times more up to the last tick; Esc ends the run. LEAK bytes a tick
+// are taken and never given back, to see that the soak catches a leak.
 //
-//   punitama-soak.exe REPORT TICKS WARMUP SEED
+//   punitama-soak.exe REPORT TICKS WARMUP SEED [LEAK]
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -28,6 +31,21 @@ namespace {
 // The game's own virtual-key codes: the three select keys, then the three enter keys.
 constexpr WPARAM kKeys[] = {VK_NUMPAD1, 'Z', '1', VK_NUMPAD2, 'X', '2'};
 
+// What a planted leak has taken, kept reachable so that nothing frees it.
+struct Leaked {
+  Leaked* next;
+};
+Leaked* leaked = nullptr;
+
+void Leak(std::size_t bytes) {
+  if (bytes < sizeof(Leaked)) return;
+  auto* block = static_cast<Leaked*>(std::malloc(bytes));
+  if (block == nullptr) return;
+  std::memset(block, 1, bytes);
+  block->next = leaked;
+  leaked = block;
+}
+
 void WriteLine(std::FILE* report, const std::string& text) {
   std::fputs(text.c_str(), report);
   std::fputc('\n', report);
@@ -39,8 +57,14 @@ void WriteLine(std::FILE* report, const std::string& text) {
 class SoakPlatform final : public punitama::ForwardingPlatform {
  public:
   SoakPlatform(punitama::win32::Win32Platform& real, std::FILE* report, long ticks, long warmup,
-               std::uint64_t seed)
-      : ForwardingPlatform(real), real_(real), report_(report), ticks_(ticks), warmup_(warmup), seed_(seed) {}
+               std::uint64_t seed, std::size_t leak)
+      : ForwardingPlatform(real),
+        real_(real),
+        report_(report),
+        ticks_(ticks),
+        warmup_(warmup),
+        seed_(seed),
+        leak_(leak) {}
 
   void Watch(punitama::PetState& pet) { pet_ = &pet; }
   void PlayWave(std::u16string& fileName) override {
@@ -58,6 +82,7 @@ class SoakPlatform final : public punitama::ForwardingPlatform {
   long ticks_;
   long warmup_;
   std::uint64_t seed_;
+  std::size_t leak_;
   punitama::PetState* pet_ = nullptr;
   long requests_ = 0;
   long selects_ = 0;
@@ -74,6 +99,7 @@ int SoakPlatform::RunEventLoop() {
     QueryPerformanceCounter(&now);
     return now;
   }();
+  const long every = std::max(1L, (ticks_ - warmup_) / 20);
   MSG message;
   for (long tick = 1; tick <= ticks_; ++tick) {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -85,13 +111,14 @@ int SoakPlatform::RunEventLoop() {
       DispatchMessageW(&message);
     }
     SendMessageW(window, WM_TIMER, 1, 0);
+    Leak(leak_);
     // Never the tenth request's end: the egg stays an egg.
     if (pet_->RequestCount >= punitama::kRequestsBeforeHatch - 1) pet_->RequestCount = 1;
     // About one select every 8 ticks and one enter every 24.
     const std::uint32_t dice = keys.NextBits();
     if (dice % 8 == 0) PostMessageW(window, WM_KEYDOWN, kKeys[dice / 8 % 3], 0);
     if (dice % 24 == 1) PostMessageW(window, WM_KEYDOWN, kKeys[3 + dice / 24 % 3], 0);
-    if (tick == warmup_ || (tick > warmup_ && tick % 5000 == 0) || tick == ticks_) {
+    if (tick == warmup_ || (tick > warmup_ && (tick - warmup_) % every == 0) || tick == ticks_) {
       LARGE_INTEGER now, frequency;
       QueryPerformanceCounter(&now);
       QueryPerformanceFrequency(&frequency);
@@ -125,11 +152,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const long ticks = std::wcstol(argv[2], nullptr, 10);
   const long warmup = std::wcstol(argv[3], nullptr, 10);
   const std::uint64_t seed = std::wcstoull(argv[4], nullptr, 10);
+  const std::size_t leak = argc > 5 ? std::wcstoul(argv[5], nullptr, 10) : 0;
   LocalFree(argv);
   if (report == nullptr) return 2;
 
   punitama::win32::Win32Platform real(instance);
-  SoakPlatform platform(real, report, ticks, warmup, seed);
+  SoakPlatform platform(real, report, ticks, warmup, seed, leak);
   punitama::GameOptions options;
   options.seed = seed;
   options.watchPet = [&](punitama::PetState& pet) { platform.Watch(pet); };

@@ -3,12 +3,13 @@
 # private PulseAudio server and checks, from a recording of the sink's
 # monitor, what was heard: the named cue, a newer cue cutting an older one
 # short, and a file that appears or changes while the program runs.
-#   audio_test.sh TONE_TRACK PROBE [RUNNER...]     (RUNNER: e.g. tests/harness/wine-run.sh)
+#   audio_test.sh TONE_TRACK MPEG_ENCODE PROBE [RUNNER...]     (RUNNER: e.g. tests/harness/wine-run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 track=$(realpath "$1")
-probe=$(realpath "$2")
-shift 2
+mpeg_encode=$(realpath "$2")
+probe=$(realpath "$3")
+shift 3
 runner=("$@")
 . "$here/../harness/session.sh"
 harness_sound sink
@@ -86,6 +87,15 @@ heard=$(hear shapes play padded.wav wait 700 play extensible.wav wait 800)
 expect "valid shapes" "$heard" "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \
   "padded chunks at 880 Hz, then the extensible file at 1760 Hz, each whole"
 
+# Files Windows plays that a stricter reader loses: 20,000 empty chunks before
+# the format; samples that are MPEG layer 3 frames.
+"$here/wav_variants.py" short880.wav chunks chunks.wav
+"$mpeg_encode" short1760.wav short1760.mp3
+"$here/wav_variants.py" short1760.mp3 mpeg mpeg.wav
+heard=$(hear more-shapes play chunks.wav wait 700 play mpeg.wav wait 800)
+expect "more shapes" "$heard" "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \
+  "20,000 chunks before the format at 880 Hz, then MPEG frames at 1760 Hz, each whole"
+
 # A burst: every call but the last is superseded before its cue starts. What
 # is heard is what one call gives: the sounding cue cut, the newest whole.
 cp short1760.wav ptsound3.wav
@@ -135,6 +145,14 @@ if [ ${#runner[@]} -gt 0 ]; then
   [ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
   exit 0
 fi
+
+# A cue is what the file held when it started: overwritten in place while it
+# sounds (by a longer tone of another pitch), it plays on as it was, whole.
+sox "${fmt[@]}" -n long1760.wav synth 1.5 sine 1760 gain -n -3
+cp long880.wav ptsound1.wav
+heard=$(hear overwritten play ptsound1.wav wait 300 copy long1760.wav ptsound1.wav wait 1300)
+expect "overwritten" "$heard" "n == 1 && $(near 'f[1]' 880) && d1 > 0.7 && d1 < 0.9" \
+  "the 0.8 s tone at 880 Hz whole, nothing of the new contents"
 
 # Resolved at each call: missing, then there, then replaced by another pitch;
 # an empty file in between holds nothing up.

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Rewrites a plain 16-bit PCM WAV file in the other shapes a valid one may take.
 
-    wav_variants.py SOURCE.wav padded.wav OUT      odd-sized chunks with pad bytes
-    wav_variants.py SOURCE.wav extensible.wav OUT  WAVE_FORMAT_EXTENSIBLE, PCM sub-format
-    wav_variants.py SOURCE.wav huge.wav OUT        the tone, then ~200 MB of silence (sparse)
+    wav_variants.py SOURCE.wav padded OUT      odd-sized chunks with pad bytes
+    wav_variants.py SOURCE.wav extensible OUT  WAVE_FORMAT_EXTENSIBLE, PCM sub-format
+    wav_variants.py SOURCE.wav huge OUT        the tone, then ~200 MB of silence (sparse)
+    wav_variants.py SOURCE.wav chunks OUT      20,000 empty unknown chunks before the format
+    wav_variants.py SOURCE.mp3 mpeg OUT        MPEG layer 3 frames in a WAV file (format tag 0x55)
+    wav_variants.py SOURCE.mp3 mpeg-damaged OUT  the same with each frame's body scrambled
 """
+import random
 import struct
 import sys
 
@@ -28,8 +32,51 @@ def riff(parts):
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
+# Bit rates (kbit/s) by MPEG version (1, or 2 and 2.5), and sample rates by version field.
+BIT_RATES = {1: [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320],
+             2: [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]}
+SAMPLE_RATES = {3: [44100, 48000, 32000], 2: [22050, 24000, 16000], 0: [11025, 12000, 8000]}
+
+
+def frames(mp3):
+    """The (offset, length, rate, channels) of each layer 3 frame of a bare MPEG stream."""
+    at = 0
+    while at + 4 <= len(mp3):
+        header = struct.unpack_from(">I", mp3, at)[0]
+        if header >> 21 != 0x7FF:
+            return
+        version = header >> 19 & 3
+        rate = SAMPLE_RATES[version][header >> 10 & 3]
+        bits = BIT_RATES[1 if version == 3 else 2][header >> 12 & 15] * 1000
+        length = (144 if version == 3 else 72) * bits // rate + (header >> 9 & 1)
+        yield at, length, rate, 1 if header >> 6 & 3 == 3 else 2
+        at += length
+
+
+def mpeg_wav(mp3, damaged):
+    found = list(frames(mp3))
+    _, length, rate, channels = found[0]
+    if damaged:
+        # Each frame keeps its header; what follows is noise to the decoder.
+        scramble = random.Random(5)
+        body = bytearray(mp3)
+        for at, size, _, _ in found:
+            for i in range(at + 4, min(at + size, len(body))):
+                body[i] = scramble.randrange(256)
+        mp3 = bytes(body)
+    per_frame = 1152 if rate >= 32000 else 576
+    # MPEGLAYER3WAVEFORMAT: ID MPEG, padding off, block size, one frame a block, codec delay.
+    fmt = struct.pack("<HHIIHHHHIHHH", 0x55, channels, rate, len(mp3) * rate // (per_frame * len(found)), 1, 0,
+                      12, 1, 2, length, 1, 1393)
+    fact = struct.pack("<I", per_frame * len(found))
+    return riff([chunk(b"fmt ", fmt), chunk(b"fact", fact), chunk(b"data", mp3)])
+
+
 def main():
     source, kind, out = sys.argv[1:4]
+    if kind in ("mpeg", "mpeg-damaged"):
+        open(out, "wb").write(mpeg_wav(open(source, "rb").read(), kind == "mpeg-damaged"))
+        return
     found = dict(chunks(open(source, "rb").read()))
     fmt, data = found[b"fmt "][:16], found[b"data"]
     tag, channels, rate, per_second, align, bits = struct.unpack("<HHIIHH", fmt)
@@ -46,6 +93,9 @@ def main():
         extended = struct.pack("<HHIIHHHHI", 0xFFFE, channels, rate, per_second, align, bits, 22, bits,
                                4 if channels == 1 else 3) + pcm
         open(out, "wb").write(riff([chunk(b"fmt ", extended), chunk(b"data", data)]))
+    elif kind == "chunks":
+        parts = [chunk(b"junk", b"")] * 20000 + [chunk(b"fmt ", fmt), chunk(b"data", data)]
+        open(out, "wb").write(riff(parts))
     elif kind == "huge":
         size = 200_000_000
         with open(out, "wb") as f:
