@@ -4,7 +4,7 @@
 # adds PREFIX_sound_fault_CASE running COMMAND CASE for every case, labelled
 # "reliability;e2e;sound-fault" and the LABELS given, with the PROPERTIES. Each measures the
 # ticks' pace and the birth window's delay: alone, on a busy machine.
-set(PUNITAMA_SOUND_FAULTS missing garbage no-server)
+set(PUNITAMA_SOUND_FAULTS missing garbage no-server changing)
 
 function(punitama_sound_fault_tests prefix)
   cmake_parse_arguments(PARSE_ARGV 1 fault "" "" "LABELS;PROPERTIES")

@@ -7,6 +7,8 @@
 #              sound or barely one: a whole header with its data cut off, an
 #              empty file, a RIFF header cut off, a folder
 #   no-server  the harness's stand-in cues, no sound server at all
+#   changing   a sound server that works, each cue rewritten in place every
+#              50 ms, now a tone, now cut short, now something that is no sound
 # Whatever the fault, the game plays select, enter, request and hatch cues,
 # reaches the birth window, prints nothing, ends with status 0 once that is
 # closed, keeps the game's rules, and nothing in it waits.
@@ -38,7 +40,24 @@ sound_fault() {
       "$harness_dir/make-tones.sh" "$folder" 0.25 0.8 || return 1
       harness_sound none
       ;;
-    *) harness_fail "no such sound fault: $case (missing, garbage, no-server)" ;;
+    changing)
+      "$harness_dir/make-tones.sh" "$harness_tmp" 0.25 0.8 || return 1
+      "$harness_dir/make-tones.sh" "$folder" 0.25 0.8 || return 1
+      # Not one of the Wine prefix's processes, whichever was set up first.
+      # shellcheck disable=SC2016  # expanded by the writer's own shell
+      harness_spawn sound_fault_writer env -u WINEPREFIX bash -c '
+        tones=$1 folder=$2
+        while :; do
+          for n in 1 2 3 4; do cat "$tones/ptsound$n.wav" >"$folder/ptsound$n.wav"; done
+          sleep 0.05
+          for n in 1 2 3 4; do head -c 3000 "$tones/ptsound$n.wav" >"$folder/ptsound$n.wav"; done
+          sleep 0.05
+          for n in 1 2 3 4; do printf "RIFF\x24\x00\x00\x00WAVEfmt " >"$folder/ptsound$n.wav"; done
+          sleep 0.05
+        done' - "$harness_tmp" "$folder"
+      harness_sound sink
+      ;;
+    *) harness_fail "no such sound fault: $case (missing, garbage, no-server, changing)" ;;
   esac
 }
 
