@@ -174,14 +174,26 @@ class OverlayTest : public ::testing::Test {
   HWND window_ = nullptr;
 };
 
+// The thread's COM apartment: STA, MTA, or none (CO_E_NOTINITIALIZED).
+HRESULT Apartment(APTTYPE* type) {
+  APTTYPEQUALIFIER qualifier{};
+  return CoGetApartmentType(type, &qualifier);
+}
+
 TEST_F(OverlayTest, NothingReachesTheTaskbarBeforeItHasMadeTheButton) {
+  APTTYPE type{};
+  ASSERT_EQ(Apartment(&type), CO_E_NOTINITIALIZED);
   Start();
   Caption(2);
   EXPECT_TRUE(lists_.empty());
   EXPECT_EQ(platform_->Overlay().Shown(), 2);
-  // The button comes: the list object is made, initialised, and shows what
-  // was selected meanwhile.
+  // Nor is COM started for it: the window does not wait for COM.
+  EXPECT_EQ(Apartment(&type), CO_E_NOTINITIALIZED);
+  // The button comes: COM, then the list object is made, initialised, and
+  // shows what was selected meanwhile.
   TaskbarMadeTheButton();
+  ASSERT_EQ(Apartment(&type), S_OK);
+  EXPECT_TRUE(type == APTTYPE_STA || type == APTTYPE_MAINSTA) << type;
   ASSERT_EQ(lists_.size(), 1u);
   EXPECT_EQ(lists_[0]->inits, 1);
   ASSERT_EQ(lists_[0]->calls.size(), 1u);

@@ -41,6 +41,7 @@ struct TaskbarOverlay::Parts {
   HINSTANCE instance = nullptr;
   ListMaker makeList;
   UINT buttonCreated = 0;
+  bool comTried = false;
   bool comStarted = false;
 
   HWND window = nullptr;
@@ -99,9 +100,6 @@ TaskbarOverlay::TaskbarOverlay(void* instance, ListMaker makeList) : parts_(std:
   parts.instance = static_cast<HINSTANCE>(instance);
   parts.makeList = makeList ? std::move(makeList) : ListMaker(MakeShellTaskbarList);
   parts.buttonCreated = RegisterWindowMessageW(L"TaskbarButtonCreated");
-  // The taskbar list is an in-process COM object: this thread needs COM.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  parts.comStarted = SUCCEEDED(com);
 }
 
 TaskbarOverlay::~TaskbarOverlay() = default;
@@ -133,6 +131,12 @@ void TaskbarOverlay::ButtonCreated() {
   Parts& parts = *parts_;
   if (parts.window == nullptr) return;
   parts.ReleaseList();
+  // The taskbar list is an in-process COM object: this thread needs COM. Started
+  // here, once the window is up, so that the window does not wait for it.
+  if (!parts.comTried) {
+    parts.comTried = true;
+    parts.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  }
   auto* list = static_cast<ITaskbarList3*>(parts.makeList());
   if (list == nullptr) return;
   if (FAILED(list->HrInit())) {
