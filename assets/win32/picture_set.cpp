@@ -3,6 +3,7 @@
 #include <wincodec.h>
 
 #include "assets/asset_ids.h"
+#include "assets/win32/dib.h"
 
 namespace punitama::win32 {
 namespace {
@@ -54,13 +55,7 @@ HBITMAP Decode(const void* data, DWORD size) {
   UINT height = 0;
   if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return nullptr;
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownDib32(static_cast<int>(width), static_cast<int>(height));
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap == nullptr) return nullptr;

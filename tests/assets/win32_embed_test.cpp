@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/asset_ids.h"
+#include "assets/win32/dib.h"
 #include "assets/win32/picture_set.h"
 #include "expected_art.h"
 
@@ -17,13 +18,7 @@ HINSTANCE Self() { return GetModuleHandleW(nullptr); }
 
 // Top-down 32-bit pixels (0x00RRGGBB per pixel) of a bitmap of the given size.
 std::vector<std::uint32_t> Pixels(HBITMAP bitmap, int size) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = punitama::TopDownDib32(size, size);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size));
   HDC dc = GetDC(nullptr);
   const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(size), pixels.data(), &info, DIB_RGB_COLORS);

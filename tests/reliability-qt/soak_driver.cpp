@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/planted_leak.h"
 #include "ui/forwarding_platform.h"
 #include "ui/qt/qt_platform.h"
 #include "ui/qt/qt_trace.h"
@@ -24,21 +25,6 @@ namespace {
 
 using punitama::FormEvents;
 using punitama::PetState;
-
-// What a planted leak has taken, kept reachable so that nothing frees it.
-struct Leaked {
-  Leaked* next;
-};
-Leaked* leaked = nullptr;
-
-void Leak(std::size_t bytes) {
-  if (bytes < sizeof(Leaked)) return;
-  auto* block = static_cast<Leaked*>(std::malloc(bytes));
-  if (block == nullptr) return;
-  std::memset(block, 1, bytes);
-  block->next = leaked;
-  leaked = block;
-}
 
 // Counts the ticks as the desktop delivers them and ends the event loop after
 // the last one; ending the program leaves the loop too, not the process.
@@ -69,7 +55,7 @@ class SoakPlatform final : public punitama::ForwardingPlatform {
       if (soak_.neverHatch_ && soak_.pet_->RequestCount >= punitama::kRequestsBeforeHatch)
         soak_.pet_->RequestCount = 0;
       ForwardingEvents::Timer();
-      Leak(soak_.leak_);
+      punitama::testing::PlantLeak(soak_.leak_);
       if (ticks_ == soak_.lastTick_) QCoreApplication::exit(0);
     }
 

@@ -21,6 +21,7 @@
 #include "gui_census.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
+#include "support/planted_leak.h"
 #include "ui/cues.h"
 #include "ui/forwarding_platform.h"
 #include "ui/game.h"
@@ -30,21 +31,6 @@ namespace {
 
 // The game's own virtual-key codes: the three select keys, then the three enter keys.
 constexpr WPARAM kKeys[] = {VK_NUMPAD1, 'Z', '1', VK_NUMPAD2, 'X', '2'};
-
-// What a planted leak has taken, kept reachable so that nothing frees it.
-struct Leaked {
-  Leaked* next;
-};
-Leaked* leaked = nullptr;
-
-void Leak(std::size_t bytes) {
-  if (bytes < sizeof(Leaked)) return;
-  auto* block = static_cast<Leaked*>(std::malloc(bytes));
-  if (block == nullptr) return;
-  std::memset(block, 1, bytes);
-  block->next = leaked;
-  leaked = block;
-}
 
 void WriteLine(std::FILE* report, const std::string& text) {
   std::fputs(text.c_str(), report);
@@ -111,7 +97,7 @@ int SoakPlatform::RunEventLoop() {
       DispatchMessageW(&message);
     }
     SendMessageW(window, WM_TIMER, 1, 0);
-    Leak(leak_);
+    punitama::testing::PlantLeak(leak_);
     // Never the tenth request's end: the egg stays an egg.
     if (pet_->RequestCount >= punitama::kRequestsBeforeHatch - 1) pet_->RequestCount = 1;
     // About one select every 8 ticks and one enter every 24.

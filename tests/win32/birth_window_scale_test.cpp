@@ -16,6 +16,7 @@
 
 #include "assets/win32/picture_set.h"
 #include "pet/hatch_outcome.h"
+#include "support/win32_bitmap.h"
 #include "ui/form_design.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/tanjyou_form.h"
@@ -74,26 +75,6 @@ RECT TextRect(HWND label, std::u16string_view text, bool wrap) {
   SelectObject(dc, old);
   ReleaseDC(label, dc);
   return rect;
-}
-
-std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int* width, int* height) {
-  BITMAP b{};
-  GetObjectW(bitmap, sizeof b, &b);
-  *width = b.bmWidth;
-  *height = b.bmHeight;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = b.bmWidth;
-  info.bmiHeader.biHeight = -b.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(b.bmWidth * b.bmHeight));
-  HDC dc = GetDC(nullptr);
-  GetDIBits(dc, bitmap, 0, static_cast<UINT>(b.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-  return pixels;
 }
 
 class BirthWindowAtScale : public ::testing::Test {
@@ -188,13 +169,13 @@ void BirthWindowAtScale::ExpectLaidOutAt(int dpi) {
     ASSERT_NE(shown, nullptr);
     int width = 0;
     int height = 0;
-    const std::vector<std::uint32_t> pixels = BitmapPixels(shown, &width, &height);
+    const std::vector<std::uint32_t> pixels = testing::BitmapPixels(shown, &width, &height);
     ASSERT_EQ(width, box.right - box.left);
     ASSERT_EQ(height, box.bottom - box.top);
     HBITMAP source = LoadEggPicture(Self(), index);
     int sourceWidth = 0;
     int sourceHeight = 0;
-    const std::vector<std::uint32_t> original = BitmapPixels(source, &sourceWidth, &sourceHeight);
+    const std::vector<std::uint32_t> original = testing::BitmapPixels(source, &sourceWidth, &sourceHeight);
     DeleteObject(source);
     ASSERT_EQ(sourceWidth, 64);
     const int left = (width - 64 * scale) / 2;

@@ -12,6 +12,7 @@
 
 #include "assets/win32/picture_set.h"
 #include "pet/pet_state.h"
+#include "support/win32_bitmap.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/taskbar_overlay.h"
 #include "ui/win32/wide.h"
@@ -33,23 +34,10 @@ struct OverlayCall {
 std::vector<std::uint32_t> IconPixels(HICON icon, int* size) {
   ICONINFO info{};
   if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
-  BITMAP bitmap{};
-  GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
-  *size = bitmap.bmWidth;
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  format.bmiHeader.biWidth = bitmap.bmWidth;
-  format.bmiHeader.biHeight = -bitmap.bmHeight;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight));
-  HDC dc = GetDC(nullptr);
-  GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
+  int height = 0;
+  std::vector<std::uint32_t> pixels = punitama::testing::BitmapPixels(info.hbmColor, size, &height);
   DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
-  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
   return pixels;
 }
 

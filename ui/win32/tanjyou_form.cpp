@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "assets/asset_ids.h"
+#include "assets/win32/dib.h"
 #include "assets/win32/picture_set.h"
 #include "ui/form_design.h"
 #include "ui/win32/dpi.h"
@@ -176,13 +177,7 @@ struct TanjyouForm::Parts {
     const int left = (boxWidth - sourceWidth * scale) / 2;
     const int top = (boxHeight - sourceHeight * scale) / 2;
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = boxWidth;
-    info.bmiHeader.biHeight = -boxHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDib32(boxWidth, boxHeight);
     void* bits = nullptr;
     HBITMAP composed = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (composed == nullptr) return nullptr;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "assets/win32/dib.h"
 #include "ui/utf8.h"
 #include "ui/win32/wide.h"
 
@@ -22,13 +23,7 @@ struct IconPixels {
 };
 
 std::vector<std::uint32_t> ReadBitmap(HDC dc, HBITMAP bitmap, int size) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownDib32(size, size);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size));
   GetDIBits(dc, bitmap, 0, static_cast<UINT>(size), pixels.data(), &info, DIB_RGB_COLORS);
   return pixels;

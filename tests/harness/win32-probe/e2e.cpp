@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "assets/expected_art.h"
+#include "assets/win32/dib.h"
 #include "pet/hatch_outcome.h"
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
@@ -394,12 +395,7 @@ Shot ShootClient(HWND window) {
   shot.height = client.bottom;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = shot.width;
-  info.bmiHeader.biHeight = -shot.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownDib32(shot.width, shot.height);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
