@@ -30,6 +30,8 @@ test_packages=(
   # KDE Plasma's own task manager, which draws a matched desktop entry's icon,
   # and its launcher's way of starting an entry (kioclient5)
   plasma-desktop kwin-x11 kde-cli-tools
+  # the other panels players have, for checking the live egg by hand on them (README)
+  lxqt-panel mate-panel marco mate-settings-daemon-common
   # audio tests: a null-sink sound server, recording and measuring
   pulseaudio pulseaudio-utils sox libsox-fmt-base
   # the lint tests: layout, clang-tidy, shell and Python warnings
