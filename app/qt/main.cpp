@@ -1,11 +1,10 @@
 // punitama: the egg on the taskbar. No command line, no settings.
-#include <xcb/xcb.h>
-
 #include <QtGlobal>
 #include <cstdio>
 
 #include "ui/game.h"
 #include "ui/qt/qt_platform.h"
+#include "ui/qt/x_desktop.h"
 
 namespace {
 
@@ -14,10 +13,7 @@ namespace {
 bool CanOpenXDisplay() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool usable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return usable;
+  return punitama::qt::x11::CanOpenDisplay();
 }
 
 }  // namespace
