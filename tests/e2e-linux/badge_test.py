@@ -82,14 +82,18 @@ def test_the_badge_follows_the_command(desktop):
     ended_with_0(game, "Esc")
     monitor.wait_counts(start, [1, 2, 3, 4, 5, 0, 1, 0, 1, 0])
 
-    # SIGTERM, as a session's end sends it.
-    start = len(monitor.updates())
-    game = desktop.start_game([desktop.args.game])
-    window = desktop.window_of(game, TITLE)
-    select(desktop, window, ["z", "z", "z"], "：さんぽする")
-    game.send_signal(signal.SIGTERM)
-    ended_with_0(game, "SIGTERM")
-    monitor.wait_counts(start, [1, 2, 3, 0])
+    # SIGTERM, as a session's end sends it, and the window closed as a
+    # taskbar's Close does.
+    ways = [("SIGTERM", lambda game, window: game.send_signal(signal.SIGTERM)),
+            ("the taskbar's Close", lambda game, window: desktop.close_window(window, taskbar=True))]
+    for how, end in ways:
+        start = len(monitor.updates())
+        game = desktop.start_game([desktop.args.game])
+        window = desktop.window_of(game, TITLE)
+        select(desktop, window, ["z", "z", "z"], "：さんぽする")
+        end(game, window)
+        ended_with_0(game, how)
+        monitor.wait_counts(start, [1, 2, 3, 0])
 
     # The hatch takes the game's task away: the badge goes with it, before the
     # birth window is closed. No request answered, so only the Z reaches the game.
