@@ -139,6 +139,9 @@ def test_box_waits_while_another_program_has_the_keys(desktop):
     game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", TICK_MS,
                                "--trace", trace.path])
     window = desktop.window_of(game)
+    # The window manager gives mainForm the keys when it takes the window on:
+    # only after that can the player take them back.
+    wait_for("the game's taskbar button", lambda: window in desktop.client_list(), timeout=10)
     desktop.activate(typing)
     wait_for("the hatch box", lambda: trace.events("box-open"), timeout=60)
     box = the_box(desktop, game)
