@@ -344,9 +344,11 @@ harness_wine_leftovers() {
   # shellcheck disable=SC1003  # backslashes of Windows paths
   harness_wine_processes | grep -v -E 'wineserver|C:\\windows\\system32\\' || true
   timeout 20 wineserver -k >/dev/null 2>&1 || true
-  sleep 0.5
+  harness_until 10 harness_no_wine_processes || true
   harness_wine_processes
 }
+
+harness_no_wine_processes() { [ -z "$(harness_wine_processes)" ]; }
 
 harness_wine_processes() {
   local pid
