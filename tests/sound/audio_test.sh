@@ -121,10 +121,9 @@ expect "five presses" "$heard" "$blips == 5 && $(near 'f[n]' 880) && e[n] - s[n]
 # the channels down to, the level heard is the file's: 8 to 32-bit integers,
 # 32-bit float, 1 to 8 channels, plain and extensible headers, rates from
 # 8 to 96 kHz.
-formats=(u8-1-11025-plain s16-2-22050-ext s16-1-8000-plain s16-2-44100-plain s16-3-48000-ext
-         s16-5-32000-ext s16-6-44100-ext s16-7-48000-ext s16-8-44100-ext s24-1-96000-plain
-         s24-2-48000-ext s32-6-48000-ext f32-1-22050-plain f32-2-44100-ext f32-8-48000-ext
-         s16-1-16000-ext s16-2-88200-ext u8-2-8000-ext)
+formats=(u8-1-11025-plain u8-2-8000-ext s16-1-16000-plain s16-2-44100-plain s16-3-48000-ext s16-4-22050-ext
+         s16-5-32000-ext s16-6-44100-ext s16-7-48000-ext s16-8-44100-ext s24-1-96000-plain s24-2-88200-ext
+         s32-6-48000-ext f32-1-22050-plain f32-2-44100-ext f32-8-48000-ext)
 # Windows refuses a plain header with more than two channels or 32-bit
 # integers; the Linux build plays them, 8 channels in Windows' 7.1 layout.
 [ ${#runner[@]} -gt 0 ] || formats+=(s16-4-22050-plain s16-8-22050-plain s32-1-44100-plain)
