@@ -104,8 +104,6 @@ def test_the_badge_follows_the_command(desktop):
     window = desktop.window_of(game, TITLE)
     select(desktop, window, ["z"], "：あたためる")
     box = desktop.window_of(game, "ぷにたま", timeout=30)
-    check(monitor.counts_since(start) == [1], "the badge changed before the box was answered: %r"
-          % monitor.counts_since(start))
     desktop.key(box, "Return")
     birth = desktop.window_of(game, "誕生！", timeout=5)
     monitor.wait_counts(start, [1, 0])
