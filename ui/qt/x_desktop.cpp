@@ -80,6 +80,27 @@ void NameDesktopEntry(const QWidget& window, std::string_view entry) {
   xcb_flush(connection);
 }
 
+void SkipTaskbar(const QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  // Qt keeps what it finds there when it adds its own states at the map.
+  const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window.winId()),
+                      Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
+  xcb_flush(connection);
+}
+
+void AskForAttention(const QWidget& window, bool ask) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  constexpr std::uint32_t kRemove = 0;
+  constexpr std::uint32_t kAdd = 1;
+  constexpr std::uint32_t kSourceApplication = 1;
+  SendToWindowManager(connection, static_cast<xcb_window_t>(window.winId()), "_NET_WM_STATE",
+                      {ask ? kAdd : kRemove, Atom(connection, "_NET_WM_STATE_DEMANDS_ATTENTION"), 0,
+                       kSourceApplication, 0});
+}
+
 std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) return std::nullopt;
