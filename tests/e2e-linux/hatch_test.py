@@ -141,11 +141,6 @@ def test_box_waits_while_another_program_has_the_keys(desktop):
     without taking the keys, the game's button asks for attention (on Plasma
     still showing the live egg), and one click on that button, or on the
     box, gives the box the keys."""
-    desktop.spawn(["xmessage", "-geometry", "+600+300", "typing here"])
-    typing = wait_for("the other window", lambda: int((desktop.probe(
-        "windows", "--class", "Xmessage", check_rc=False).split() or ["0"])[0], 0), timeout=5)
-    desktop.activate(typing)
-    wait_for("the other window active", lambda: desktop.active_window() == typing, timeout=3)
     # No request answered; the Z that finds the button only selects a command.
     plan = dict(line.split(" ", 1) for line in subprocess.run(
         [desktop.args.plan, "lapses", "100000"], capture_output=True, text=True, check=True).stdout.splitlines())
@@ -154,12 +149,27 @@ def test_box_waits_while_another_program_has_the_keys(desktop):
     desktop.park_pointer()
     before = still_screen(desktop)
     # Slow enough ticks that the button is found before the hatch.
-    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", "60",
+    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", "50",
                                "--trace", trace.path])
     window = desktop.window_of(game)
+    # (Before the other program comes, whose button changes too as the keys move.)
     button = the_games_button(desktop, window, before, icons)
-    check(not trace.events("box-open"), "the hatch came before the game's button was found")
+    desktop.spawn(["xmessage", "-geometry", "+600+300", "typing here"])
+    typing = wait_for("the other window", lambda: int((desktop.probe(
+        "windows", "--class", "Xmessage", check_rc=False).split() or ["0"])[0], 0), timeout=5)
     desktop.activate(typing)
+    desktop.park_pointer()
+    if desktop.kind != "plasma":
+        # A part of the caption, where the egg's blink does not reach, once
+        # the panel has drawn the keys' move.
+        caption = (button[0] - 20, button[1] - 5, 40, 10)
+
+        def still_caption():
+            first = desktop.grab(caption)
+            time.sleep(0.3)
+            return first if desktop.grab(caption).raw == first.raw else None
+        calm = wait_for("the game's button to be still", still_caption, timeout=5, interval=0)
+    check(not trace.events("box-open"), "the hatch came before the game's button was found")
     wait_for("the hatch box", lambda: trace.events("box-open"), timeout=60)
     box = the_box(desktop, game)
     time.sleep(0.5)
@@ -177,6 +187,11 @@ def test_box_waits_while_another_program_has_the_keys(desktop):
         seen = [icons.shown_at(desktop.grab(place + (32, 32)), place) for _ in range(10)]
         check(all(s not in (None, "emblem") for s in seen),
               "the task at %r did not keep the egg during the box: %r" % (place, seen))
+    else:
+        # The panel has taken the box in once the button shows its call
+        # (a box of its own would make it a group's button instead).
+        wait_for("the game's button to change on the panel", lambda: desktop.grab(caption).raw != calm.raw,
+                 timeout=5, interval=0.1)
     # An Enter meant for the other program leaves the box open.
     desktop.type_keys("Return")
     time.sleep(0.3)
