@@ -130,8 +130,8 @@ void SkipTaskbar(const QWidget& window) {
   if (connection == nullptr) return;
   // Qt keeps what it finds there when it adds its own states at the map.
   const xcb_atom_t skip = AtomOf(connection, kSkipTaskbar);
-  xcb_change_property(connection, XCB_PROP_MODE_APPEND, Id(window), AtomOf(connection, kWmState), XCB_ATOM_ATOM,
-                      32, 1, &skip);
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, Id(window), AtomOf(connection, kWmState),
+                      XCB_ATOM_ATOM, 32, 1, &skip);
   xcb_flush(connection);
 }
 
@@ -141,8 +141,9 @@ void AskForAttention(const QWidget& window, bool ask) {
   constexpr std::uint32_t kRemove = 0;
   constexpr std::uint32_t kAdd = 1;
   constexpr std::uint32_t kSourceApplication = 1;
-  SendToWindowManager(connection, Id(window), kWmState,
-                      {ask ? kAdd : kRemove, AtomOf(connection, kDemandsAttention), 0, kSourceApplication, 0});
+  SendToWindowManager(
+      connection, Id(window), kWmState,
+      {ask ? kAdd : kRemove, AtomOf(connection, kDemandsAttention), 0, kSourceApplication, 0});
 }
 
 std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait) {
