@@ -287,6 +287,7 @@ void QtPlatform::SessionEnding() {
 void QtPlatform::SetMainCaption(std::u16string_view caption) {
   mainWindow_->setWindowTitle(FromU16(caption));
   FlushToServer();
+  badge_.Show(CommandOfCaption(caption));
 }
 
 void QtPlatform::SetMainIcon(int eggIconIndex) {
@@ -331,9 +332,11 @@ void QtPlatform::UnloadMainForm() {
   mainWindow_->hide();
   mainWindow_.reset();
   FlushToServer();
+  badge_.Show(0);
 }
 
 void QtPlatform::EndProgram() {
+  badge_.ClearNow();
   if (options_.endProgram) {
     options_.endProgram();
     return;

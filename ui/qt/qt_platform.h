@@ -18,6 +18,7 @@
 
 #include "assets/asset_ids.h"
 #include "ui/platform.h"
+#include "ui/qt/launcher_badge.h"
 
 class QKeyEvent;
 class QMessageBox;
@@ -124,6 +125,7 @@ class QtPlatform final : public QObject, public Platform {
   std::unique_ptr<TanjyouForm> birthWindow_;
   // The hatch box while it is open.
   QMessageBox* messageBox_ = nullptr;
+  LauncherBadge badge_{kTaskbarEntry, SessionBusAddress()};
 };
 
 }  // namespace punitama::qt
