@@ -166,8 +166,11 @@ memory_rows() {  # memory_rows STRETCH: its memory lines of game, floor and mini
   read -ra of_game <"$harness_tmp/$1-memory-game.txt"
   read -ra of_floor <"$harness_tmp/$1-memory-floor.txt"
   read -ra of_minimal <"$harness_tmp/$1-memory-minimal.txt"
+  # Proportional and private move with what else on the machine maps the
+  # same libraries: shown, the goal judged on the other three.
+  local goals=(ratio "" "" ratio ratio)
   for i in 0 1 2 3 4; do
-    row "${names[$i]}, KiB" "${of_game[$i]}" "${of_floor[$i]}" "${of_minimal[$i]}" ratio
+    row "${names[$i]}, KiB" "${of_game[$i]}" "${of_floor[$i]}" "${of_minimal[$i]}" "${goals[$i]}"
   done
 }
 spawn_three() {  # spawn_three GAME-ARGS -- FLOOR-ARGS: game, floor and minimal on the desktop at once
@@ -249,16 +252,16 @@ row "CPU per idle hour, s" "$(cpu_per_hour "$harness_tmp/idle-game.txt")" \
   "$(cpu_per_hour "$harness_tmp/idle-floor.txt")" "$(cpu_per_hour "$harness_tmp/idle-minimal.txt")" hour
 memory_rows idle
 echo "the ${after_seconds} s after one Z (cue 4) to game and floor, the three at once:"
-row "streams opened on the sound server, all" "$after_streams" "" "" ""
+echo "  streams opened on the sound server in the stretch, game and floor together: $after_streams"
 row "wake-ups per second" "$(total_rate "$harness_tmp/after-game.txt")" \
   "$(total_rate "$harness_tmp/after-floor.txt")" "$(total_rate "$harness_tmp/after-minimal.txt")" ratio
 thread_rows after "$after_seconds"
 memory_rows after
 echo "1000 ticks of 2 ms, the test build without a trace, by turns:"
-row "  streams opened on the sound server (median 3)" "$cpu_streams_game" "$cpu_streams_floor" "" ""
+row "  streams opened on the sound server (med 3)" "$cpu_streams_game" "$cpu_streams_floor" - ""
 row "CPU per 1000 ticks of 2 ms, ms" "$cpu_game" "$cpu_floor" "$cpu_minimal" ratio
 echo "101 presses of Z, the game as installed, by turns:"
-row "  streams opened on the sound server (median 3)" "$lat_streams_game" "$lat_streams_floor" "" ""
+row "  streams opened on the sound server (med 3)" "$lat_streams_game" "$lat_streams_floor" - ""
 row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "$lat_minimal" key
 row "key to caption, floor silent, ms" "$silent_lat_game" "$silent_lat_floor" "$silent_lat_minimal" ""
 # PlayWave: the sound layer's own benchmark, against the same sound server.

@@ -123,8 +123,11 @@ memory_rows() {  # memory_rows GAME-NAME FLOOR-NAME
   local of_game of_floor
   read -ra of_game < <(memory_of "$1")
   read -ra of_floor < <(memory_of "$2")
+  # Proportional and private move with what else on the machine maps the
+  # same libraries: shown, the goal judged on the other three.
+  local goals=(ratio - - ratio ratio)
   for i in 0 1 2 3 4; do
-    row "  ${names[$i]}" "${of_game[$i]}" "${of_floor[$i]}" kB
+    row "  ${names[$i]}" "${of_game[$i]}" "${of_floor[$i]}" kB "${goals[$i]}"
   done
 }
 
