@@ -25,8 +25,9 @@ cd "$repo_desktop/assets/sounds"
 winpath() { harness_winpath "$1"; }
 desktop_run() { harness_wine_desktop "$@"; }
 
-median() { sort -n | awk '$1 == "-" { none = 1 } {v[n++]=$1} END{if(none){print "-"} else if(n==0){print "nan"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
-minimum() { sort -n | awk '$1 == "-" { none = 1 } NR == 1 { v = $1 } END { print (none || NR == 0) ? "-" : v }'; }
+# Of the turns that came up ("-" for one that did not; "-" when none did).
+median() { { grep -v '^-$' || true; } | sort -n | awk '{v[n++]=$1} END{if(n==0){print "-"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
+minimum() { { grep -v '^-$' || true; } | sort -n | awk 'NR == 1 { v = $1 } END { print NR ? v : "-" }'; }
 # One line a figure, in the Linux half's layout: name, game, floor, ratio, and
 # the goal with whether it is met, judged on the ratio as printed: "ratio"
 # (the default: game / floor <= 1.2), "key" (under 5 ms, and game / floor <=
