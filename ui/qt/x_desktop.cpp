@@ -38,11 +38,21 @@ enum Atom : std::size_t {
   kRequestFrameExtents,
   kMotifHints,
   kWmState,
+  kSkipTaskbar,
+  kDemandsAttention,
+  kIcccmState,
   kAtomCount
 };
-constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
-    "_NET_ACTIVE_WINDOW",         "_KDE_NET_WM_DESKTOP_FILE", "UTF8_STRING", "_NET_FRAME_EXTENTS",
-    "_NET_REQUEST_FRAME_EXTENTS", "_MOTIF_WM_HINTS",          "WM_STATE"};
+constexpr std::array<std::string_view, kAtomCount> kAtomNames = {"_NET_ACTIVE_WINDOW",
+                                                                 "_KDE_NET_WM_DESKTOP_FILE",
+                                                                 "UTF8_STRING",
+                                                                 "_NET_FRAME_EXTENTS",
+                                                                 "_NET_REQUEST_FRAME_EXTENTS",
+                                                                 "_MOTIF_WM_HINTS",
+                                                                 "_NET_WM_STATE",
+                                                                 "_NET_WM_STATE_SKIP_TASKBAR",
+                                                                 "_NET_WM_STATE_DEMANDS_ATTENTION",
+                                                                 "WM_STATE"};
 
 // Every atom the game names, interned together at the first need: all the
 // requests go out before the first reply is read, one round trip in all.
@@ -122,6 +132,27 @@ void NameDesktopEntry(const QWidget& window, std::string_view entry) {
   xcb_flush(connection);
 }
 
+void SkipTaskbar(const QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  // Qt keeps what it finds there when it adds its own states at the map.
+  const xcb_atom_t skip = AtomOf(connection, kSkipTaskbar);
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, Id(window), AtomOf(connection, kWmState),
+                      XCB_ATOM_ATOM, 32, 1, &skip);
+  xcb_flush(connection);
+}
+
+void AskForAttention(const QWidget& window, bool ask) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  constexpr std::uint32_t kRemove = 0;
+  constexpr std::uint32_t kAdd = 1;
+  constexpr std::uint32_t kSourceApplication = 1;
+  SendToWindowManager(
+      connection, Id(window), kWmState,
+      {ask ? kAdd : kRemove, AtomOf(connection, kDemandsAttention), 0, kSourceApplication, 0});
+}
+
 std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) return std::nullopt;
@@ -172,7 +203,7 @@ std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode) {
 bool Iconic(const QWidget& window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) return false;
-  const xcb_atom_t state = AtomOf(connection, kWmState);
+  const xcb_atom_t state = AtomOf(connection, kIcccmState);
   const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, Id(window), state, state, 0, 1), nullptr));
   constexpr std::uint32_t kIconicState = 3;
@@ -209,7 +240,8 @@ MapChange MapChangeOf(const QWidget& window, const void* event) {
     case XCB_PROPERTY_NOTIFY: {
       const auto* property = static_cast<const xcb_property_notify_event_t*>(event);
       xcb_connection_t* connection = Connection();
-      return connection != nullptr && property->window == id && property->atom == AtomOf(connection, kWmState)
+      return connection != nullptr && property->window == id &&
+                     property->atom == AtomOf(connection, kIcccmState)
                  ? MapChange::WmState
                  : MapChange::None;
     }
