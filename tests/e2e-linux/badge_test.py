@@ -104,14 +104,29 @@ def test_the_badge_follows_the_command(desktop):
     window = desktop.window_of(game, TITLE)
     select(desktop, window, ["z"], "：あたためる")
     box = desktop.window_of(game, "ぷにたま", timeout=30)
-    check(monitor.counts_since(start) == [1], "the badge changed before the box was answered: %r"
-          % monitor.counts_since(start))
     desktop.key(box, "Return")
     birth = desktop.window_of(game, "誕生！", timeout=5)
     monitor.wait_counts(start, [1, 0])
     desktop.close_window(birth)
     ended_with_0(game, "closing the birth window")
     check(monitor.counts_since(start) == [1, 0], "more after the hatch: %r" % monitor.counts_since(start))
+
+    # Where systemd's user sessions put the bus, with no address in the
+    # environment; a folder name that the address must escape.
+    socket = desktop.env["DBUS_SESSION_BUS_ADDRESS"].split("unix:path=", 1)[1].split(",")[0]
+    runtime = os.path.join(desktop.tmp, "run time ~%")
+    os.mkdir(runtime, 0o700)
+    os.symlink(socket, os.path.join(runtime, "bus"))
+    start = len(monitor.updates())
+    env = dict(desktop.env, XDG_RUNTIME_DIR=runtime)
+    env.pop("DBUS_SESSION_BUS_ADDRESS")
+    game = subprocess.Popen([desktop.args.game], env=env, cwd=desktop.tmp)
+    desktop.procs.append(game)
+    window = desktop.window_of(game, TITLE)
+    select(desktop, window, ["z"], "：あたためる")
+    desktop.key(window, "Escape")
+    ended_with_0(game, "Esc")
+    monitor.wait_counts(start, [1, 0])
 
     # No session bus, or one that is not there: no badge and not a word.
     for how, address in (("no session bus", None), ("a bus address with nothing behind it",

@@ -310,6 +310,15 @@ class Screen:
         return found
 
 
+def the_task(desktop, icons):
+    """Where the panel shows the game's task icon (x, y), once it shows one of the icons."""
+    panels = desktop.panels()
+    check(panels, "no panel on the screen")
+    return wait_for("the game's icon on the panel", lambda: next(
+        (place for place in (icons.find(desktop.screenshot(), panel) for panel in panels) if place), None),
+        timeout=10, interval=0.2)
+
+
 def exit_status(proc, timeout=5):
     try:
         return proc.wait(timeout=timeout)
