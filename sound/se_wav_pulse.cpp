@@ -44,11 +44,6 @@ namespace {
 // How much of a cue the server is asked to hold ahead of what it plays.
 constexpr std::uint32_t kAheadMilliseconds = 250;
 
-// A cue file is read whole before it plays, so that whatever happens to the
-// file afterwards changes only later cues; of a bigger file, this much of its
-// start is read, and what of the sound lies in it is played.
-constexpr std::size_t kMaxCueBytes = std::size_t{8} << 20;
-
 // Only a regular file is read: a FIFO, device, folder or dangling link is
 // passed over before anything could wait on it. The descriptor is checked
 // again after opening, in case the name was swapped in between.
