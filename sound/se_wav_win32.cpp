@@ -74,20 +74,23 @@ std::wstring Wide(const std::string& utf8) {
 // directory; nothing for what cannot be opened or is no file on a disk.
 // Others may go on writing or replacing it meanwhile.
 std::optional<std::string> ReadCueFile(const std::wstring& name) {
-  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file =
+      CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
   std::optional<std::string> bytes;
   LARGE_INTEGER size{};
   if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != 0) {
-    bytes.emplace(std::min<std::size_t>(kMaxCueBytes, static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0))),
-                  '\0');
+    bytes.emplace(
+        std::min<std::size_t>(kMaxCueBytes, static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0))),
+        '\0');
     std::size_t got = 0;
     while (got < bytes->size()) {
       DWORD n = 0;
-      if (ReadFile(file, bytes->data() + got, static_cast<DWORD>(bytes->size() - got), &n, nullptr) == 0 || n == 0) {
+      if (ReadFile(file, bytes->data() + got, static_cast<DWORD>(bytes->size() - got), &n, nullptr) == 0 ||
+          n == 0) {
         break;  // shorter than it was a moment ago: what was there is the cue
       }
       got += n;

@@ -189,15 +189,17 @@ TEST_F(Win32Backend, WinmmGetsAPlainImageWithTrueSizesFromMemory) {
   const std::vector<Case> cases = {
       {u"ptsound1.wav", plain, plain},
       {u"ptsound2.wav", Riff(Chunk("fmt ", kFormat) + "data" + U32(0x80000000) + samples), plain},
-      {u"ptsound3.wav", "RIFF" + U32(0xFFFFFFFF) + "WAVE" + Chunk("fmt ", kFormat) + "data" + U32(1001) + samples,
-       plain},
+      {u"ptsound3.wav",
+       "RIFF" + U32(0xFFFFFFFF) + "WAVE" + Chunk("fmt ", kFormat) + "data" + U32(1001) + samples, plain},
       {u"ptsound4.wav",
-       Riff(Chunk("LIST", "INFOabc") + Chunk("fmt ", kFormat) + Chunk("data", samples) + Chunk("junk", "xyz")),
+       Riff(Chunk("LIST", "INFOabc") + Chunk("fmt ", kFormat) + Chunk("data", samples) +
+            Chunk("junk", "xyz")),
        plain},
       // Any name, not only those of one code page.
       {u"音.wav", plain, plain},
       {u"big.wav", Riff(Chunk("fmt ", kFormat) + "data" + U32(0x01000000) + big),
-       Riff(Chunk("fmt ", kFormat) + "data" + U32(static_cast<std::uint32_t>(capped)) + big.substr(0, capped))},
+       Riff(Chunk("fmt ", kFormat) + "data" + U32(static_cast<std::uint32_t>(capped)) +
+            big.substr(0, capped))},
   };
   for (const Case& c : cases) {
     Write(c.name, c.file);
@@ -234,8 +236,8 @@ TEST_F(Win32Backend, AnImageLivesUntilWinmmIsToldToStopAndNoSoundStopsTheOld) {
   EXPECT_EQ(earlierIntact, std::vector<bool>{true}) << "the first image changed before it was stopped";
 
   // Whatever holds no sound stops what sounds and plays nothing itself.
-  for (const std::u16string name : {u"missing.wav", u"empty.wav", u"text.wav", u"cut.wav", u"silent.wav",
-                                    u"folder.wav", u""}) {
+  for (const std::u16string name :
+       {u"missing.wav", u"empty.wav", u"text.wav", u"cut.wav", u"silent.wav", u"folder.wav", u""}) {
     Play(u"ptsound1.wav");
     calls.clear();
     earlierIntact.clear();

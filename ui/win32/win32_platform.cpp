@@ -34,8 +34,8 @@ void LoadCommonControls() {
   HMODULE comctl32 = LoadLibraryW(L"comctl32.dll");
   if (comctl32 == nullptr) return;
   using InitProc = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-  auto init = reinterpret_cast<InitProc>(
-      reinterpret_cast<void*>(GetProcAddress(comctl32, "InitCommonControlsEx")));
+  auto init =
+      reinterpret_cast<InitProc>(reinterpret_cast<void*>(GetProcAddress(comctl32, "InitCommonControlsEx")));
   if (init == nullptr) return;
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   init(&controls);
