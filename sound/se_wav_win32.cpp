@@ -80,25 +80,26 @@ std::optional<std::string> ReadCueFile(const std::wstring& name) {
   if (file == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
-  std::optional<std::string> bytes;
+  std::optional<std::string> read;
   LARGE_INTEGER size{};
   if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != 0) {
-    bytes.emplace(
+    std::string bytes(
         std::min<std::size_t>(kMaxCueBytes, static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0))),
         '\0');
     std::size_t got = 0;
-    while (got < bytes->size()) {
+    while (got < bytes.size()) {
       DWORD n = 0;
-      if (ReadFile(file, bytes->data() + got, static_cast<DWORD>(bytes->size() - got), &n, nullptr) == 0 ||
+      if (ReadFile(file, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr) == 0 ||
           n == 0) {
         break;  // shorter than it was a moment ago: what was there is the cue
       }
       got += n;
     }
-    bytes->resize(got);
+    bytes.resize(got);
+    read = std::move(bytes);
   }
   CloseHandle(file);
-  return bytes;
+  return read;
 }
 
 // What winmm is to play for the named file: the file rebuilt with nothing
@@ -137,8 +138,14 @@ void RunSoundThread(SoundThread& s) {
     }
     if (entry != nullptr) {
       // Read while the old cue still sounds; a file with no sound in it (or
-      // none at all) plays nothing, and still ends the old cue.
-      std::string next = CueImage(*name);
+      // none at all, or too big for the memory left) plays nothing, and
+      // still ends the old cue.
+      std::string next;
+      try {
+        next = CueImage(*name);
+      } catch (...) {
+        next.clear();
+      }
       if (!playing.empty()) {
         static_cast<void>(entry(nullptr, 0));
       }
