@@ -78,9 +78,10 @@ class Desktop:
     """kind: the harness's desktop, "openbox" (with tint2), "xfce" or "plasma".
     installed: the build installed into a folder of its own first, as a
     package installs it, and its applications known to the desktop
-    (self.prefix, self.entry: the menu's entry)."""
+    (self.prefix, self.entry: the menu's entry). bus: a session bus of its
+    own on a desktop that has none (openbox)."""
 
-    def __init__(self, args, name, wm_alt_f4=True, kind="openbox", installed=False):
+    def __init__(self, args, name, wm_alt_f4=True, kind="openbox", installed=False, bus=False):
         self.args = args
         self.name = name
         self.kind = kind
@@ -94,7 +95,7 @@ class Desktop:
                 self._remove_prefix()
                 raise Failure("cmake --install: " + result.stderr.decode(errors="replace"))
             data_dir = os.path.join(self.prefix, "share")
-            self.entry = os.path.join(data_dir, "applications", "punitama.desktop")
+            self.entry = os.path.join(data_dir, "applications", "example.punitama.punitama.desktop")
         rc = None
         if not wm_alt_f4:
             # The stock configuration without its Alt+F4 binding: the key reaches the window.
@@ -108,7 +109,7 @@ class Desktop:
         else:
             self.config_dir = None
         try:
-            self.session = Session(kind, openbox_rc=rc, data_dir=data_dir)
+            self.session = Session(kind, openbox_rc=rc, data_dir=data_dir, bus=bus)
         except SessionError as error:
             self._remove_config()
             self._remove_prefix()

@@ -17,6 +17,7 @@
 
 #include "assets/asset_ids.h"
 #include "ui/platform.h"
+#include "ui/qt/launcher_badge.h"
 
 class QKeyEvent;
 class QMessageBox;
@@ -119,6 +120,7 @@ class QtPlatform final : public QObject, public Platform {
   std::unique_ptr<TanjyouForm> birthWindow_;
   // The hatch box while it is open.
   QMessageBox* messageBox_ = nullptr;
+  LauncherBadge badge_{kTaskbarEntry, SessionBusAddress()};
 };
 
 }  // namespace punitama::qt
