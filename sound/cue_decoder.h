@@ -35,8 +35,8 @@ struct DecodedCue {
   std::size_t Frames() const { return samples.size() / FrameBytes(); }
 };
 
-// The file's bytes up to kMaxCueBytes (sound/wav_image.h); nothing unless `path` names a regular
-// file that can be read.
+// The file's bytes up to kMaxCueBytes (sound/wav_image.h); nothing unless
+// `path` names a regular file that can be read.
 std::optional<std::string> ReadCueFile(const std::string& path);
 
 // Nothing when `file` holds no sound this player plays. Prints nothing,
