@@ -179,7 +179,9 @@ fi
 # sounds (by a longer tone of another pitch), it plays on as it was, whole.
 sox "${fmt[@]}" -n long1760.wav synth 1.5 sine 1760 gain -n -3
 cp long880.wav ptsound1.wav
-heard=$(hear overwritten play ptsound1.wav wait 300 copy long1760.wav ptsound1.wav wait 1300)
+# The long wait after: a cue that a loaded machine starts late still ends
+# before the probe does.
+heard=$(hear overwritten play ptsound1.wav wait 300 copy long1760.wav ptsound1.wav wait 2300)
 expect "overwritten" "$heard" "n == 1 && $(near 'f[1]' 880) && d1 > 0.7 && d1 < 0.9" \
   "the 0.8 s tone at 880 Hz whole, nothing of the new contents"
 
