@@ -3,14 +3,14 @@ window to a desktop entry and may draw the entry's icon in place of the
 window's. Started from the menu's entry, the task's icon on the screen must be
 the window's live egg, blinking, and every request's colour; the selected
 command shows as the task's number badge, and goes with the title. And the hatch box
-under KWin, while another program has the keys."""
+under KWin, while another program has the keys: the task keeps the live egg."""
 
 import os
 import re
 import subprocess
 import time
 
-from desktop import Icons, Trace, check, main, wait_for
+from desktop import Icons, Trace, check, main, the_task, wait_for
 # KWin's own rules for a window that comes while another program has the keys.
 from hatch_test import test_box_waits_while_another_program_has_the_keys
 
@@ -23,15 +23,6 @@ def process_ended(pid):
             return f.read().split(") ", 1)[1].startswith("Z")
     except FileNotFoundError:
         return True
-
-
-def the_task(desktop, icons):
-    """Where the panel shows the game's task icon (x, y), once it shows one of the icons."""
-    panels = desktop.panels()
-    check(panels, "no panel on the screen")
-    return wait_for("the game's icon on the panel", lambda: next(
-        (place for place in (icons.find(desktop.screenshot(), panel) for panel in panels) if place), None),
-        timeout=10, interval=0.2)
 
 
 def watch(desktop, icons, place, seconds, until=lambda seen: False, on_change=None):
@@ -162,5 +153,14 @@ test_the_installed_game_shows_the_live_egg.desktops = ("plasma",)
 test_the_installed_game_shows_the_live_egg.desktop_options = {"installed": True}
 
 
+def test_box_with_the_installed_entries(desktop):
+    """The hatch box under KWin while another program has the keys, with the
+    entries Plasma ties the game's windows to."""
+    test_box_waits_while_another_program_has_the_keys(desktop)
+
+
+test_box_with_the_installed_entries.desktop_options = {"installed": True}
+
+
 if __name__ == "__main__":
-    main([test_the_installed_game_shows_the_live_egg, test_box_waits_while_another_program_has_the_keys], "plasma")
+    main([test_the_installed_game_shows_the_live_egg, test_box_with_the_installed_entries], "plasma")
