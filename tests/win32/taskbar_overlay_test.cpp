@@ -126,7 +126,7 @@ std::vector<std::uint32_t> GlyphPixels(int command, int size) {
 class OverlayTest : public ::testing::Test {
  protected:
   void Start(HRESULT initResult = S_OK) {
-    platform_ = std::make_unique<Win32Platform>(Self(), [this, initResult]() -> void* {
+    platform_ = std::make_unique<Win32Platform>(Self(), DetectHost(), [this, initResult]() -> void* {
       lists_.push_back(std::make_unique<StandInTaskbarList>(initResult));
       lists_.back()->AddRef();
       return lists_.back().get();
@@ -260,7 +260,7 @@ TEST(WineTaskbarList, AnswersTheCallsTheGameMakes) {
     GTEST_SKIP() << "no taskbar list object here (0x" << std::hex << made << ")";
   }
   NoEvents events;
-  Win32Platform platform(Self());
+  Win32Platform platform(Self(), DetectHost());
   platform.CreateMainForm(events, CommandCaption(0));
   auto window = static_cast<HWND>(platform.MainWindowHandle());
   EXPECT_EQ(list->HrInit(), S_OK);
