@@ -94,7 +94,7 @@ class Desktop:
                 self._remove_prefix()
                 raise Failure("cmake --install: " + result.stderr.decode(errors="replace"))
             data_dir = os.path.join(self.prefix, "share")
-            self.entry = os.path.join(data_dir, "applications", "punitama.desktop")
+            self.entry = os.path.join(data_dir, "applications", "example.punitama.punitama.desktop")
         rc = None
         if not wm_alt_f4:
             # The stock configuration without its Alt+F4 binding: the key reaches the window.

@@ -1,9 +1,7 @@
 #include "ui/qt/qt_platform.h"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -37,53 +35,6 @@ namespace punitama::qt {
 namespace {
 
 constexpr std::uint32_t kKeySymDigit0 = 0x30;  // XK_0 .. XK_9 follow in order
-
-xcb_connection_t* XcbConnection() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-// Every keysym the server's keyboard mapping gives the key, at every group
-// and shift level.
-std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode) {
-  std::vector<std::uint32_t> syms;
-  xcb_connection_t* connection = XcbConnection();
-  if (connection == nullptr || keycode < 8 || keycode > 255) return syms;
-  const auto code = static_cast<xcb_keycode_t>(keycode);
-  xcb_get_keyboard_mapping_reply_t* reply =
-      xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, code, 1), nullptr);
-  if (reply == nullptr) return syms;
-  const xcb_keysym_t* first = xcb_get_keyboard_mapping_keysyms(reply);
-  const int count = xcb_get_keyboard_mapping_keysyms_length(reply);
-  syms.assign(first, first + count);
-  free(reply);  // NOLINT: xcb replies come from malloc
-  return syms;
-}
-
-constexpr std::uint32_t kFunctionMove = 0x4;
-constexpr std::uint32_t kFunctionClose = 0x20;
-
-constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
-constexpr std::uint32_t kDecorNone = 0;
-
-// Qt offers moving, resizing, minimising and maximising to the window manager
-// with every title bar; these hints allow only the given functions and
-// decorations. The window manager reads them when the window maps.
-void LimitWindowFunctions(QWidget& window, std::uint32_t functions,
-                          std::uint32_t decorations = kDecorBorderTitleMenu) {
-  xcb_connection_t* connection = XcbConnection();
-  if (connection == nullptr) return;
-  constexpr std::string_view kName = "_MOTIF_WM_HINTS";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(kName.size()), kName.data()),
-      nullptr);
-  if (atom == nullptr) return;
-  constexpr std::uint32_t kFunctionsAndDecorations = 0x1 | 0x2;
-  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, functions, decorations, 0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      atom->atom, atom->atom, 32, hints.size(), hints.data());
-  free(atom);  // NOLINT: xcb replies come from malloc
-}
 
 // A window manager too busy to tell the frame beforehand (KWin on a loaded
 // machine) still frames the window: centre it again once the frame is known,
@@ -248,7 +199,7 @@ void QtPlatform::ShowMainForm() {
   // Some window managers pull every window fully onto the screen, wherever
   // Load moved it: with no frame and an empty shape nothing of it shows
   // there, and its taskbar button stays.
-  LimitWindowFunctions(*mainWindow_, kFunctionClose, kDecorNone);
+  x11::LimitWindowFunctions(*mainWindow_, x11::kFunctionClose, x11::kDecorNone);
   x11::ClearShape(*mainWindow_);
   x11::NameDesktopEntry(*mainWindow_, kTaskbarEntry);
   mainWindow_->show();
@@ -269,7 +220,7 @@ void QtPlatform::MainFormKeyPress(int qtKey, bool keypad, std::uint32_t nativeSc
   if (HatchBoxOpen()) return;
   std::vector<std::uint32_t> syms;
   const bool letter = qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z;
-  if (!keypad && !letter && qtKey != Qt::Key_Escape) syms = KeySymsOfKey(nativeScanCode);
+  if (!keypad && !letter && qtKey != Qt::Key_Escape) syms = x11::KeySymsOfKey(nativeScanCode);
   // Keys the game has no use for go on as code 0, as every key-down does on Win32.
   if (events_ != nullptr) events_->KeyDown(VirtualKeyFromQt(qtKey, keypad, syms));
 }
@@ -406,7 +357,8 @@ void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
 }
 
 void QtPlatform::ShowBirthWindow() {
-  LimitWindowFunctions(*birthWindow_, kFunctionMove | kFunctionClose);
+  x11::LimitWindowFunctions(*birthWindow_, x11::kFunctionMove | x11::kFunctionClose,
+                            x11::kDecorBorderTitleMenu);
   x11::NameDesktopEntry(*birthWindow_, kTaskbarEntry);
   // The frame is the window manager's; ask it how big it will be, so the
   // whole window, not only its client area, lands in the middle.
@@ -420,8 +372,6 @@ void QtPlatform::ShowBirthWindow() {
   if (!frame) RecentreOnceFramed(*birthWindow_);
 }
 
-void QtPlatform::FlushToServer() {
-  if (xcb_connection_t* connection = XcbConnection()) xcb_flush(connection);
-}
+void QtPlatform::FlushToServer() { x11::Flush(); }
 
 }  // namespace punitama::qt

@@ -1,16 +1,27 @@
 #pragma once
-// What the game asks of the X window manager beyond what Qt offers: a window
-// with no pixel on the screen, a window brought back as its taskbar button
-// would, and the frame a window will get before it is shown.
+// Every word the game says to the X server itself, on Qt's own connection:
+// what the window manager is asked beyond what Qt offers (a window with no
+// pixel on the screen, a window brought back as its taskbar button would, the
+// frame a window will get before it is shown) and what Qt does not tell (every
+// keysym of a key).
 
 #include <QMargins>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
 namespace punitama::qt::x11 {
+
+// Whether an X display can be opened at all, asked before Qt is started
+// (Qt aborts without one).
+bool CanOpenDisplay();
+
+// Sends what Qt still holds in its buffer to the server.
+void Flush();
 
 // Empties the window's shape, for drawing and for clicks alike: wherever the
 // window manager places it, nothing of it shows, while it keeps its taskbar
@@ -28,5 +39,18 @@ void NameDesktopEntry(const QWidget& window, std::string_view entry);
 // The frame the window manager will put round the not yet shown window, or
 // nothing if it does not say so within the wait.
 std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait);
+
+// What the window manager may offer for a window and draw round it (Motif
+// hints; Qt offers moving, resizing, minimising and maximising with every
+// title bar). Read when the window maps.
+inline constexpr std::uint32_t kFunctionMove = 0x4;
+inline constexpr std::uint32_t kFunctionClose = 0x20;
+inline constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
+inline constexpr std::uint32_t kDecorNone = 0;
+void LimitWindowFunctions(const QWidget& window, std::uint32_t functions, std::uint32_t decorations);
+
+// Every keysym the server's keyboard mapping gives the key, at every group
+// and shift level.
+std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode);
 
 }  // namespace punitama::qt::x11
