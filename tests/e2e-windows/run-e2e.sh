@@ -50,7 +50,7 @@ while [ $SECONDS -lt $deadline ]; do
     fi
   fi
   grep -q '^result ' "$report" 2>/dev/null && break
-  kill -0 $desktop 2>/dev/null || { sleep 0.5; break; }
+  kill -0 $desktop 2>/dev/null || break
   sleep 0.1
 done
 for bmp in "$work"/*.bmp; do
