@@ -54,7 +54,10 @@ while [ $SECONDS -lt $deadline ]; do
   sleep 0.1
 done
 for bmp in "$work"/*.bmp; do
-  [ -f "$bmp" ] && convert "$bmp" -alpha off "$artifacts/win32-$(basename "${bmp%.bmp}").png"
+  # A window gone before its shot leaves an empty one: the report says why.
+  [ -f "$bmp" ] || continue
+  convert "$bmp" -alpha off "$artifacts/win32-$(basename "${bmp%.bmp}").png" 2>/dev/null ||
+    echo "the shot $(basename "$bmp") holds no picture"
 done
 if [ -f "$report" ]; then
   cat "$report"
