@@ -143,8 +143,7 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
       break;
     case kRestoreMainForm:
       ShowWindow(window, SW_RESTORE);
-      // The hatch box, while it is up, rather than its disabled owner.
-      SetForegroundWindow(GetLastActivePopup(window));
+      SetForegroundWindow(window);
       return 0;
     case WM_CLOSE:
       if (hatchBoxOpen) return 0;
