@@ -18,9 +18,10 @@ struct WavImage {
   std::uint16_t formatTag = 0;  // of the 'fmt ' chunk, as written
   std::uint16_t channels = 0;
   std::uint32_t sampleRate = 0;
-  std::string_view format;  // the 'fmt ' chunk's body
-  std::string_view fact;    // the 'fact' chunk's body, or empty
-  std::string_view data;    // the samples, cut at the end of the file
+  std::uint32_t channelMask = 0;  // of an extensible format: its speakers; else 0
+  std::string_view format;        // the 'fmt ' chunk's body
+  std::string_view fact;          // the 'fact' chunk's body, or empty
+  std::string_view data;          // the samples, cut at the end of the file
 };
 
 // The first 'fmt ' and the first 'data' chunk of `file`, which views bytes

@@ -56,6 +56,10 @@ def box_gets_the_keys(desktop, box, failure):
         raise Failure("%s: the active window is %r, the box %r" % (failure, desktop.active_window(), box))
 
 
+def pixels(part):
+    return [tuple(part.raw[i : i + 3]) for i in range(0, len(part.raw), 3)]
+
+
 def check_birth_window(desktop, plan, game):
     birth = desktop.window_of(game, "誕生！", timeout=5)
     x, y, w, h = desktop.geometry(birth)
@@ -76,7 +80,9 @@ def check_birth_window(desktop, plan, game):
     check(flags & 2 and not decorations & (0x01 | 0x04 | 0x20 | 0x40), "decorations 0x%x ask for more" % decorations)
     index = int(plan["outcome"])
 
-    time.sleep(0.3)
+    # Drawn once the name shows: the whole window comes to the screen at once.
+    wait_for("the birth window drawn", lambda: any(
+        p == (0, 0, 192) for p in pixels(desktop.grab((x + 128, y + 16, 185, 25)))), timeout=10, interval=0.05)
     screen = desktop.screenshot("linux-birth-window.png")
     at = lambda cx, cy: screen.pixel(x + cx, y + cy)
     # Shape1: 5 red pixels inside its 81x81 bounds at (1, 8), white within.
@@ -139,6 +145,9 @@ def test_box_waits_while_another_program_has_the_keys(desktop):
     game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", TICK_MS,
                                "--trace", trace.path])
     window = desktop.window_of(game)
+    # The window manager gives mainForm the keys when it takes the window on:
+    # only after that can the player take them back.
+    wait_for("the game's taskbar button", lambda: window in desktop.client_list(), timeout=10)
     desktop.activate(typing)
     wait_for("the hatch box", lambda: trace.events("box-open"), timeout=60)
     box = the_box(desktop, game)
@@ -180,7 +189,8 @@ def test_whole_game_other_ways_to_close(desktop):
         game, _ = play_to_the_hatch(desktop, plan, trace)
         desktop.key(the_box(desktop, game), "Return")
         birth = desktop.window_of(game, "誕生！", timeout=5)
-        time.sleep(0.2)
+        wait_for("the birth window shown", lambda: trace.events("birth-shown") and birth in desktop.client_list(),
+                 timeout=10)
         action(birth, game)
         ended_with_0(game, how)
         desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])

@@ -79,7 +79,12 @@ def test_nothing_of_the_game_outside_the_panel(desktop):
         check(not changed, "%d pixels changed outside the panel, %d s after the start, first at %r"
               % (len(changed), moment, changed[:3]))
         shown.append(icons.which(desktop.icon(window)))
-        time.sleep(1.0)
+        # The next tick, as its icon comes.
+        try:
+            wait_for("the next tick's icon", lambda: icons.which(desktop.icon(window)) != shown[-1], timeout=3,
+                     interval=0.05)
+        except Failure:
+            raise Failure("the window's icon stayed %r for 3 s after %r" % (shown[-1], shown))
     # What the panel shows for the window: the egg, blinking with the ticks.
     shown.append(icons.which(desktop.icon(window)))
     check(None not in shown and len(set(k for k in shown if k != "emblem")) >= 2,

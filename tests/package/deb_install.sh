@@ -87,16 +87,20 @@ named=$("$probe" entry "$wid")
 
 "$probe" keys "$wid" z || fail "could not activate the window"
 caption=""
-for _ in $(seq 30); do
+for _ in $(seq 100); do
   caption=$("$probe" caption "$wid")
   [ "$caption" = '：あたためる' ] && break
   sleep 0.1
 done
 [ "$caption" = '：あたためる' ] || fail "Z did not select the first command: $caption"
-sleep 1
+# The selection's cue, heard, before the game goes.
+until=$((SECONDS + 20))
+until awk -v p="$(harness_peak "$heard")" 'BEGIN { exit !(p > 0.05) }' || [ $SECONDS -ge $until ]; do
+  sleep 0.1
+done
 "$probe" keys - Escape
 code=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   kill -0 "$game" 2>/dev/null || { wait "$game" && code=0 || code=$?; break; }
   sleep 0.1
 done

@@ -71,8 +71,8 @@ QLabel* MakeLabel(QWidget* parent, const TwipRect& place, const FontDesign& font
 }  // namespace
 
 QRect PixelRect(const TwipRect& twips) {
-  return {TwipsToPixels(twips.Left), TwipsToPixels(twips.Top), TwipsToPixels(twips.Width),
-          TwipsToPixels(twips.Height)};
+  const PixelEdges edges = TwipRectToPixels(twips, kBaseDpi);
+  return {edges.Left, edges.Top, edges.Width(), edges.Height()};
 }
 
 Shape1Outline::Shape1Outline(QWidget* parent) : QWidget(parent) {

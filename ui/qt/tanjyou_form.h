@@ -14,7 +14,7 @@
 
 namespace punitama::qt {
 
-// Pixels for a twips rectangle at 15 twips a pixel.
+// A twips rectangle in Qt's 96-dpi pixels, which Qt scales to the screen.
 QRect PixelRect(const TwipRect& twips);
 
 // The red outline around Image1; the form's white shows inside.
