@@ -17,6 +17,7 @@
 #include "ui/win32/taskbar_overlay.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
+#include "win32/no_events.h"
 
 namespace punitama::win32 {
 namespace {
@@ -100,14 +101,6 @@ class StandInTaskbarList final : public ITaskbarList3 {
   HRESULT initResult_;
 };
 #pragma GCC diagnostic pop
-
-class NoEvents final : public FormEvents {
- public:
-  void Timer() override {}
-  void KeyDown(std::int16_t) override {}
-  void TanjyouFormQueryUnload() override {}
-  void SessionEnding() override {}
-};
 
 HINSTANCE Self() { return GetModuleHandleW(nullptr); }
 

@@ -19,6 +19,7 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
+#include "win32/no_events.h"
 
 namespace punitama::win32 {
 namespace {
@@ -29,14 +30,6 @@ std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
          std::to_string(r.bottom) + ")";
 }
-
-class NoEvents final : public FormEvents {
- public:
-  void Timer() override {}
-  void KeyDown(std::int16_t) override {}
-  void TanjyouFormQueryUnload() override {}
-  void SessionEnding() override {}
-};
 
 class WindowsHost : public ::testing::Test {
  protected:

@@ -539,6 +539,12 @@ void AttackTheBox(HWND mainForm, HWND box, Process& other) {
                                                      : "neither"));
     }
   }
+  // Wine's shell desktop may leave the X keyboard focus with Notepad, whose
+  // time of focus is newer than the game's last X event: a click on the box's
+  // text, as a player's, gives the box the X focus too.
+  RECT text{};
+  GetWindowRect(GetDlgItem(box, 0xFFFF), &text);
+  XClick({(text.left + text.right) / 2, (text.top + text.bottom) / 2});
   Press("z x 1 2 KP_1 KP_2");
   Ask(mainForm, WM_CLOSE, 0, 0, nullptr, "WM_CLOSE");
   Ask(mainForm, WM_SYSCOMMAND, SC_CLOSE, 0, nullptr, "the taskbar's Close");
@@ -647,8 +653,16 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
         "the box says " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))));
   Check(GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr,
         "the box has an OK button only");
-  // Ticks keep coming while it is open: give them time to try a second hatch.
-  std::this_thread::sleep_for(400ms);
+  // Ticks keep coming while it is open: ten of them may each try a second hatch.
+  const auto ticksDuringTheBox = [&] {
+    const std::vector<std::string> trace = ReadTrace(tracePath);
+    const auto open = std::find_if(trace.begin(), trace.end(),
+                                   [](const std::string& line) { return StartsWith(line, "box-open"); });
+    return std::count_if(open, trace.end(),
+                         [](const std::string& line) { return StartsWith(line, "tick "); });
+  };
+  const bool ticked = WaitFor([&] { return ticksDuringTheBox() >= 10; }, 10s);
+  Check(ticked, std::to_string(ticksDuringTheBox()) + " ticks come while the box is open");
   std::size_t boxes = 0;
   for (HWND candidate : WindowsOf(run.process.Pid(), L"#32770"))
     boxes += IsWindowVisible(candidate) ? 1U : 0U;
