@@ -78,9 +78,10 @@ class Desktop:
     """kind: the harness's desktop, "openbox" (with tint2), "xfce" or "plasma".
     installed: the build installed into a folder of its own first, as a
     package installs it, and its applications known to the desktop
-    (self.prefix, self.entry: the menu's entry)."""
+    (self.prefix, self.entry: the menu's entry). bus: a session bus of its
+    own on a desktop that has none (openbox)."""
 
-    def __init__(self, args, name, wm_alt_f4=True, kind="openbox", installed=False):
+    def __init__(self, args, name, wm_alt_f4=True, kind="openbox", installed=False, bus=False):
         self.args = args
         self.name = name
         self.kind = kind
@@ -108,7 +109,7 @@ class Desktop:
         else:
             self.config_dir = None
         try:
-            self.session = Session(kind, openbox_rc=rc, data_dir=data_dir)
+            self.session = Session(kind, openbox_rc=rc, data_dir=data_dir, bus=bus)
         except SessionError as error:
             self._remove_config()
             self._remove_prefix()
@@ -307,6 +308,15 @@ class Screen:
                 continue
             found += [(x, y) for x in range(ax, ax + aw) if self.pixel(x, y) != other.pixel(x, y)]
         return found
+
+
+def the_task(desktop, icons):
+    """Where the panel shows the game's task icon (x, y), once it shows one of the icons."""
+    panels = desktop.panels()
+    check(panels, "no panel on the screen")
+    return wait_for("the game's icon on the panel", lambda: next(
+        (place for place in (icons.find(desktop.screenshot(), panel) for panel in panels) if place), None),
+        timeout=10, interval=0.2)
 
 
 def exit_status(proc, timeout=5):

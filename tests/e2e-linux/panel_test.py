@@ -20,17 +20,22 @@ def outside_the_panels(desktop, screen, before):
     return [p for p in screen.changed(before) if not inside(p, panels)]
 
 
-def start_and_shoot(desktop):
-    """The screen before the game, the game and its window, and the screen with it."""
-    desktop.park_pointer()
-    # Panels go on drawing themselves for a while after they dock (XFCE's
-    # second panel comes a second or two later): wait for a still screen.
+def still_screen(desktop):
+    """The screen once nothing moves on it: panels go on drawing themselves
+    for a while after they dock (XFCE's second panel comes a second or two
+    later)."""
     def still():
         first = desktop.screenshot()
         time.sleep(0.5)
         second = desktop.screenshot()
         return second if second.raw == first.raw else None
-    before = wait_for("the desktop to be still", still, timeout=20, interval=0)
+    return wait_for("the desktop to be still", still, timeout=20, interval=0)
+
+
+def start_and_shoot(desktop):
+    """The screen before the game, the game and its window, and the screen with it."""
+    desktop.park_pointer()
+    before = still_screen(desktop)
     game = desktop.start_game([desktop.args.game])
     window = desktop.window_of(game)
     wait_for("the game's icon", lambda: desktop.icon(window), timeout=5)
@@ -68,6 +73,21 @@ def find_button(desktop, before, after, recaptioned):
     return (left + right) // 2, (min(rows) + max(rows)) // 2
 
 
+def locate_button(desktop, window, before, after):
+    """Where to click the game's button (find_button), once a Z has changed
+    its caption; before: the screen without the game, after: with it."""
+    desktop.key(window, "z")
+    desktop.park_pointer()
+    wait_for("the first command's caption", lambda: desktop.caption(window) == CAPTIONS[1], timeout=3)
+    panels = desktop.panels()
+
+    def recaptioned():
+        screen = desktop.screenshot()
+        return screen if any(inside(p, panels) for p in screen.changed(after)) else None
+    return find_button(desktop, before, after, wait_for("the panel to show the new caption", recaptioned,
+                                                        timeout=5, interval=0.1))
+
+
 def test_nothing_of_the_game_outside_the_panel(desktop):
     before, game, window, _ = start_and_shoot(desktop)
     icons = Icons(desktop.args.source)
@@ -101,15 +121,7 @@ def test_nothing_of_the_game_outside_the_panel(desktop):
 def test_clicks_on_its_button_leave_it_the_keys(desktop):
     before, game, window, after = start_and_shoot(desktop)
     check(desktop.active_window() == window, "the game does not start as the active window")
-    desktop.type_keys("z")
-    wait_for("the first command's caption", lambda: desktop.caption(window) == CAPTIONS[1], timeout=3)
-    panels = desktop.panels()
-
-    def recaptioned():
-        screen = desktop.screenshot()
-        return screen if any(inside(p, panels) for p in screen.changed(after)) else None
-    x, y = find_button(desktop, before, after, wait_for("the panel to show the new caption", recaptioned,
-                                                        timeout=5, interval=0.1))
+    x, y = locate_button(desktop, window, before, after)
     index = 1
 
     def z_still_selects(what):

@@ -13,6 +13,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -39,14 +40,14 @@ constexpr std::uint32_t kKeySymDigit0 = 0x30;  // XK_0 .. XK_9 follow in order
 // A window manager too busy to tell the frame beforehand (KWin on a loaded
 // machine) still frames the window: centre it again once the frame is known,
 // looking for a few seconds at most.
-void RecentreOnceFramed(TanjyouForm& form) {
+void RecentreOnceFramed(QWidget& window) {
   constexpr int kPollMs = 50;
   constexpr int kPolls = 100;
-  auto* poll = new QTimer(&form);
+  auto* poll = new QTimer(&window);
   poll->setInterval(kPollMs);
-  QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, left = kPolls]() mutable {
-    const std::optional<QMargins> frame = x11::FrameExtents(form, std::chrono::milliseconds(0));
-    if (frame) form.CentreOnScreen(*frame);
+  QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, left = kPolls]() mutable {
+    const std::optional<QMargins> frame = x11::FrameExtents(window, std::chrono::milliseconds(0));
+    if (frame) CentreOnScreen(window, *frame);
     if (frame || --left == 0) {
       poll->stop();
       poll->deleteLater();
@@ -54,6 +55,33 @@ void RecentreOnceFramed(TanjyouForm& form) {
   });
   poll->start();
 }
+
+// The frame is the window manager's; ask it how big it will be, so the whole
+// window, not only its client area, lands in the middle.
+std::optional<QMargins> AskForFrame(const QWidget& window) {
+  constexpr auto kFrameWait = std::chrono::milliseconds(500);
+  return x11::FrameExtents(window, kFrameWait);
+}
+
+// The hatch box takes its size only as it is shown: it is centred then, just
+// before it maps.
+class HatchBox final : public QMessageBox {
+ public:
+  HatchBox(const QString& title, const QString& text)
+      : QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok) {}
+
+  bool FrameKnown() const { return frame_.has_value(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    frame_ = AskForFrame(*this);
+    CentreOnScreen(*this, frame_.value_or(QMargins()));
+  }
+
+ private:
+  std::optional<QMargins> frame_;
+};
 
 // SIGTERM arrives on this socket pair, so it is handled in the event loop.
 int signalSocket[2] = {-1, -1};
@@ -123,6 +151,17 @@ std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint3
   }
   if (keySyms.empty() && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<std::int16_t>(qtKey);
   return 0;
+}
+
+void CentreOnScreen(QWidget& window, QMargins frame) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect place(QPoint(0, 0), window.size().grownBy(frame));
+  place.moveCenter(screen->geometry().center());
+  // setGeometry places the client area, which the window manager leaves
+  // where it is asked for (move() would mean the frame, which Qt does not
+  // know before the window is shown).
+  window.setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 QRect OffScreenPlace(QRect asked, std::span<const QRect> screens) {
@@ -248,6 +287,7 @@ void QtPlatform::SessionEnding() {
 void QtPlatform::SetMainCaption(std::u16string_view caption) {
   mainWindow_->setWindowTitle(FromU16(caption));
   FlushToServer();
+  badge_.Show(CommandOfCaption(caption));
 }
 
 void QtPlatform::SetMainIcon(int eggIconIndex) {
@@ -292,9 +332,11 @@ void QtPlatform::UnloadMainForm() {
   mainWindow_->hide();
   mainWindow_.reset();
   FlushToServer();
+  badge_.Show(0);
 }
 
 void QtPlatform::EndProgram() {
+  badge_.ClearNow();
   if (options_.endProgram) {
     options_.endProgram();
     return;
@@ -305,30 +347,45 @@ void QtPlatform::EndProgram() {
 void QtPlatform::PlayWave(std::u16string& fileName) { SE_WAV::PlayWave(fileName); }
 
 void QtPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
-  // No parent: a box owned by the off-screen window would open off-screen too.
-  QMessageBox box(QMessageBox::Information, FromU16(title), FromU16(text), QMessageBox::Ok);
+  HatchBox box(FromU16(title), FromU16(text));
   // The hatch comes at random: when the player is typing in another program,
   // that one keeps the keys (an Enter meant for it would close the box). The
-  // box waits on top with its button asking for attention, and the player's
-  // click on it or on the game's button gives it the keys. Qt asks for the
-  // keys for every modal window it shows, so the box is not one: mainForm
-  // turns away its keys and its closing itself while the box is open.
+  // box waits on top with the game's button asking for attention, and the
+  // player's click on the box or on the game's button gives it the keys. Qt
+  // asks for the keys for every modal window it shows, so the box is not one:
+  // mainForm turns away its keys and its closing itself while the box is open.
   box.setWindowModality(Qt::NonModal);
   // (After the modality: a message box makes its window flags anew for it.)
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.setWindowIcon(emblem_);
+  // (Before the native window is made: Qt reads it then.)
   const bool gameActive = QApplication::activeWindow() != nullptr;
   box.setAttribute(Qt::WA_ShowWithoutActivating, !gameActive);
+  // Owned by mainForm, as a message box is on Windows, and one moment of the
+  // game's task: taskbars fold a window's dialogs into its button, or leave
+  // out a window that skips them, and tie it to the game's hidden entry.
+  box.winId();
+  box.windowHandle()->setTransientParent(mainWindow_->windowHandle());
+  x11::SkipTaskbar(box);
+  x11::NameDesktopEntry(box, kTaskbarEntry);
   QEventLoop answered;
   connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+  // Taskbars that leave the box out show only mainForm's call; it stops once
+  // the box has the keys.
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, &box, [this, &box](QWindow* focus) {
+    if (focus == box.windowHandle() && mainWindow_ != nullptr) x11::AskForAttention(*mainWindow_, false);
+  });
   messageBox_ = &box;
   box.show();
   if (gameActive) {
     box.activateWindow();
   } else {
+    x11::AskForAttention(*mainWindow_, true);
     // Once the window manager has it; taskbars flash its button until it is activated.
     QTimer::singleShot(0, &box, [&box] { QApplication::alert(&box); });
   }
   FlushToServer();
+  if (!box.FrameKnown()) RecentreOnceFramed(box);
   answered.exec();
   messageBox_ = nullptr;
 }
@@ -360,11 +417,8 @@ void QtPlatform::ShowBirthWindow() {
   x11::LimitWindowFunctions(*birthWindow_, x11::kFunctionMove | x11::kFunctionClose,
                             x11::kDecorBorderTitleMenu);
   x11::NameDesktopEntry(*birthWindow_, kTaskbarEntry);
-  // The frame is the window manager's; ask it how big it will be, so the
-  // whole window, not only its client area, lands in the middle.
-  constexpr auto kFrameWait = std::chrono::milliseconds(500);
-  const std::optional<QMargins> frame = x11::FrameExtents(*birthWindow_, kFrameWait);
-  birthWindow_->CentreOnScreen(frame.value_or(QMargins()));
+  const std::optional<QMargins> frame = AskForFrame(*birthWindow_);
+  CentreOnScreen(*birthWindow_, frame.value_or(QMargins()));
   birthWindow_->show();
   birthWindow_->raise();
   birthWindow_->activateWindow();

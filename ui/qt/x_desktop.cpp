@@ -37,11 +37,15 @@ enum Atom : std::size_t {
   kFrameExtents,
   kRequestFrameExtents,
   kMotifHints,
+  kWmState,
+  kSkipTaskbar,
+  kDemandsAttention,
   kAtomCount
 };
 constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
     "_NET_ACTIVE_WINDOW", "_KDE_NET_WM_DESKTOP_FILE",   "UTF8_STRING",
-    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_MOTIF_WM_HINTS"};
+    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_MOTIF_WM_HINTS",
+    "_NET_WM_STATE",      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_DEMANDS_ATTENTION"};
 
 // Every atom the game names, interned together at the first need: all the
 // requests go out before the first reply is read, one round trip in all.
@@ -119,6 +123,27 @@ void NameDesktopEntry(const QWidget& window, std::string_view entry) {
                       AtomOf(connection, kUtf8String), 8, static_cast<std::uint32_t>(entry.size()),
                       entry.data());
   xcb_flush(connection);
+}
+
+void SkipTaskbar(const QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  // Qt keeps what it finds there when it adds its own states at the map.
+  const xcb_atom_t skip = AtomOf(connection, kSkipTaskbar);
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, Id(window), AtomOf(connection, kWmState),
+                      XCB_ATOM_ATOM, 32, 1, &skip);
+  xcb_flush(connection);
+}
+
+void AskForAttention(const QWidget& window, bool ask) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  constexpr std::uint32_t kRemove = 0;
+  constexpr std::uint32_t kAdd = 1;
+  constexpr std::uint32_t kSourceApplication = 1;
+  SendToWindowManager(
+      connection, Id(window), kWmState,
+      {ask ? kAdd : kRemove, AtomOf(connection, kDemandsAttention), 0, kSourceApplication, 0});
 }
 
 std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait) {

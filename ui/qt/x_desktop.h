@@ -36,6 +36,14 @@ void Activate(const QWidget& window);
 // Plasma, KWin) are to take for this window: set before it maps.
 void NameDesktopEntry(const QWidget& window, std::string_view entry);
 
+// Leaves the window off every taskbar (a box whose program's button stands
+// for it): set before it maps.
+void SkipTaskbar(const QWidget& window);
+
+// Asks the window manager to make the window's taskbar button ask for
+// attention, or to stop.
+void AskForAttention(const QWidget& window, bool ask);
+
 // The frame the window manager will put round the not yet shown window, or
 // nothing if it does not say so within the wait.
 std::optional<QMargins> FrameExtents(const QWidget& window, std::chrono::milliseconds wait);
