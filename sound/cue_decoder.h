@@ -9,11 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace punitama::SE_WAV {
+#include "sound/wav_image.h"
 
-// Of a bigger file, this much of its start is read, and what of the sound
-// lies in it is played.
-constexpr std::size_t kMaxCueBytes = std::size_t{8} << 20;
+namespace punitama::SE_WAV {
 
 // A decoded cue stops here. Four times the file's bound: every PCM file that
 // is read decodes whole (8-bit samples come out twice their size), while a
@@ -37,8 +35,8 @@ struct DecodedCue {
   std::size_t Frames() const { return samples.size() / FrameBytes(); }
 };
 
-// The file's bytes up to kMaxCueBytes; nothing unless `path` names a regular
-// file that can be read.
+// The file's bytes up to kMaxCueBytes (sound/wav_image.h); nothing unless
+// `path` names a regular file that can be read.
 std::optional<std::string> ReadCueFile(const std::string& path);
 
 // Nothing when `file` holds no sound this player plays. Prints nothing,

@@ -93,4 +93,10 @@ std::string PlainWavHeader(const WavImage& image) {
   return out;
 }
 
+std::string PlainWavFile(const WavImage& image) {
+  std::string out = PlainWavHeader(image);
+  out.append(image.data);
+  return out;
+}
+
 }  // namespace punitama::SE_WAV

@@ -3,12 +3,18 @@
 // every chunk, however many there are and in whatever order: the format, the
 // sample count of a compressed format, and the samples.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace punitama::SE_WAV {
+
+// A cue file is read whole before it plays, so that whatever happens to the
+// file afterwards changes only later cues; of a bigger file, this much of its
+// start is read, and what of the sound lies in it is played.
+constexpr std::size_t kMaxCueBytes = std::size_t{8} << 20;
 
 // Format tags the sound side treats apart.
 constexpr std::uint16_t kFormatMpegLayer3 = 0x0055;
@@ -32,5 +38,9 @@ std::optional<WavImage> ReadWavImage(std::string_view file);
 // The start of a plain RIFF WAVE file holding only those chunks, up to where
 // `image.data` follows: what a decoder that knows fewer layouts is given.
 std::string PlainWavHeader(const WavImage& image);
+
+// A plain RIFF WAVE file of those chunks and the samples, every size in it
+// true: what a player that trusts the sizes it reads is given.
+std::string PlainWavFile(const WavImage& image);
 
 }  // namespace punitama::SE_WAV

@@ -248,6 +248,21 @@ class Desktop:
         out = self.probe("active", check_rc=False).strip()
         return int(out, 0) if out else None
 
+    def restart_window_manager(self):
+        """The desktop's window manager replaced by a new one of its kind, as
+        a player restarting it does; back once the new one has announced
+        itself."""
+        old = self.probe("wm", "--check").strip()
+        if self.kind == "openbox":
+            rc = ["--config-file", os.path.join(self.config_dir, "rc.xml")] if self.config_dir else []
+            self.spawn(["openbox", "--replace", "--sm-disable"] + rc)
+        elif self.kind == "xfce":
+            self.spawn(["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"])
+        else:
+            raise Failure("no restart for the %s window manager" % self.kind)
+        wait_for("a new window manager", lambda: self.probe("wm", "--check", check_rc=False).strip() not in ("", old),
+                 timeout=20)
+
     def click(self, x, y):
         self.probe("click", x, y)
 

@@ -159,9 +159,36 @@ def test_clicks_on_its_button_leave_it_the_keys(desktop):
             desktop.click(x, y)
             time.sleep(0.4)
         z_still_selects("%d click(s) on the button at %d,%d" % (clicks, x, y))
+    # An iconify asked for by another program, and both again under a new
+    # window manager, which takes the window over from the old one.
+    desktop.probe("iconify", window)
+    z_still_selects("an iconify asked for from outside")
+    desktop.restart_window_manager()
+    wait_for("the new window manager to take the game's window over", lambda: window in desktop.client_list(),
+             timeout=5)
+    desktop.probe("iconify", window)
+    z_still_selects("an iconify after the window manager restarted")
+    desktop.click(x, y)
+    z_still_selects("a click on the button after the window manager restarted")
     desktop.key(window, "Escape")
     check(exit_status(game) == 0, "Esc: exit status %r" % game.returncode)
 
 
+def test_iconify_undone_however_late_the_state_comes(desktop):
+    # The X probe plays the window manager, one that sets WM_STATE well
+    # after it has unmapped the window.
+    game = desktop.start_game([desktop.args.game])
+    window = desktop.window_of(game)
+    desktop.probe("late-iconify", window, 300)
+    desktop.key(window, "Escape")
+    check(exit_status(game) == 0, "Esc: exit status %r" % game.returncode)
+
+
+# With no window manager of its own; once, as the rule is the game's alone.
+test_iconify_undone_however_late_the_state_comes.desktop_options = {"kind": "bare"}
+test_iconify_undone_however_late_the_state_comes.desktops = ("openbox",)
+
+
 if __name__ == "__main__":
-    main([test_nothing_of_the_game_outside_the_panel, test_clicks_on_its_button_leave_it_the_keys], "panel")
+    main([test_nothing_of_the_game_outside_the_panel, test_clicks_on_its_button_leave_it_the_keys,
+          test_iconify_undone_however_late_the_state_comes], "panel")

@@ -175,29 +175,21 @@ if [ ${#runner[@]} -eq 0 ]; then
     "the big file's tone, then the good cue after it"
 fi
 
-if [ ${#runner[@]} -gt 0 ]; then
-  # Open: under Wine the changed file is not heard yet.
-  echo "skipped under Wine: file appears and changes"
-  [ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
-  exit 0
-fi
-
 # A cue is what the file held when it started: overwritten in place while it
 # sounds (by a longer tone of another pitch), it plays on as it was, whole.
 sox "${fmt[@]}" -n long1760.wav synth 1.5 sine 1760 gain -n -3
 cp long880.wav ptsound1.wav
-heard=$(hear overwritten play ptsound1.wav wait 300 copy long1760.wav ptsound1.wav wait 1300)
+# The long wait after: a cue that a loaded machine starts late still ends
+# before the probe does.
+heard=$(hear overwritten play ptsound1.wav wait 300 copy long1760.wav ptsound1.wav wait 2300)
 expect "overwritten" "$heard" "n == 1 && $(near 'f[1]' 880) && d1 > 0.7 && d1 < 0.9" \
   "the 0.8 s tone at 880 Hz whole, nothing of the new contents"
 
 # Resolved at each call: missing, then there, then replaced by another pitch;
 # an empty file in between holds nothing up.
 rm -f ptsound2.wav
-# Wine's winmm keeps the file it last played open until the next call, so a
-# call for another (missing) name lets go of it before each change.
 heard=$(hear appears play ptsound2.wav wait 300 copy short880.wav ptsound2.wav play ptsound2.wav wait 1000 \
-  play other.wav copy empty.wav ptsound2.wav play ptsound2.wav wait 300 \
-  play other.wav copy short1760.wav ptsound2.wav play ptsound2.wav wait 1000)
+  copy empty.wav ptsound2.wav play ptsound2.wav wait 300 copy short1760.wav ptsound2.wav play ptsound2.wav wait 1000)
 expect "file appears and changes" "$heard" \
   "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \
   "silence while missing, then the file's first and its new contents"

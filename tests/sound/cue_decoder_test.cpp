@@ -466,8 +466,12 @@ TEST_F(CueDecoder, DecodedLengthIsBounded) {
 TEST_F(CueDecoder, UnreadableFileIsRefused) {
   const fs::path path = Write("locked.wav", kToneWav);
   fs::permissions(path, fs::perms::none);
+  const auto refusedQuietly = [&path] {
+    const Outcome outcome = LoadQuietly(path.string());
+    return !outcome.cue && outcome.printed.empty();
+  };
   if (::geteuid() != 0) {
-    EXPECT_FALSE(LoadQuietly(path.string()).cue.has_value());
+    EXPECT_TRUE(refusedQuietly());
     return;
   }
   fs::permissions(folder_, fs::perms::all, fs::perm_options::add);
@@ -475,7 +479,7 @@ TEST_F(CueDecoder, UnreadableFileIsRefused) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-    ::_exit(!dropped ? 2 : LoadCue(path.string()) ? 1 : 0);
+    ::_exit(!dropped ? 2 : refusedQuietly() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

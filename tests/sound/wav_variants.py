@@ -6,6 +6,7 @@ or writes a tone in a format of its own.
     wav_variants.py SOURCE.wav extensible OUT  WAVE_FORMAT_EXTENSIBLE, PCM sub-format
     wav_variants.py SOURCE.wav huge OUT        the tone, then ~200 MB of silence (sparse)
     wav_variants.py SOURCE.wav chunks OUT      20,000 empty unknown chunks before the format
+    wav_variants.py SOURCE.wav lying-size OUT  the samples under a size field of 0x80000000
     wav_variants.py SOURCE.mp3 mpeg OUT        MPEG layer 3 frames in a WAV file (format tag 0x55)
     wav_variants.py SOURCE.mp3 mpeg-damaged OUT  the same with each frame's body scrambled
     wav_variants.py FORMAT tone OUT [FORMAT OUT]...
@@ -143,6 +144,9 @@ def main():
     elif kind == "chunks":
         parts = [chunk(b"junk", b"")] * 20000 + [chunk(b"fmt ", fmt), chunk(b"data", data)]
         open(out, "wb").write(riff(parts))
+    elif kind == "lying-size":
+        body = b"WAVE" + chunk(b"fmt ", fmt) + struct.pack("<4sI", b"data", 0x80000000) + data
+        open(out, "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
     elif kind == "huge":
         size = 200_000_000
         with open(out, "wb") as f:

@@ -126,13 +126,41 @@ class MainFormWindow final : public QWidget {
     platform_.MainFormClosed();
   }
 
-  // mainForm has no minimise box, yet window managers and taskbars iconify it
-  // anyway (a click on the active window's button does), and an iconified
-  // window gets no keys: bring it straight back, active.
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) x11::Activate(*this);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) platform_.MainFormActivated();
+  }
+
+  // mainForm has no minimise box, yet window managers and taskbars iconify it
+  // anyway (a click on the active window's button does), and an iconified
+  // window gets no keys: bring it straight back, active. An iconify unmaps
+  // the window, so its own property changes are watched only while it is
+  // unmapped: otherwise each tick's icon swap would come back and wake the
+  // program again.
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override {
+    if (eventType != "xcb_generic_event_t") return QWidget::nativeEvent(eventType, message, result);
+    switch (x11::MapChangeOf(*this, message)) {
+      case x11::MapChange::Mapped:
+        x11::WatchOwnProperties(*this, false);
+        break;
+      case x11::MapChange::Unmapped:
+        // Hidden by the game, or by a window manager taking it over (one that
+        // starts or restarts unmaps it to reparent it): no iconify.
+        if (!isVisible()) break;
+        // Window managers set WM_STATE just after the unmap: it may be set
+        // already, or come as a property change.
+        x11::WatchOwnProperties(*this, true);
+        if (x11::Iconic(*this)) x11::Activate(*this);
+        break;
+      case x11::MapChange::WmState:
+        if (x11::Iconic(*this)) x11::Activate(*this);
+        // Qt does not follow the state: seeing the iconifies while missing
+        // the restores, it would take mainForm for iconified for good.
+        return true;
+      case x11::MapChange::None:
+        break;
+    }
+    return false;
   }
 
  private:

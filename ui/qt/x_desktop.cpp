@@ -40,12 +40,19 @@ enum Atom : std::size_t {
   kWmState,
   kSkipTaskbar,
   kDemandsAttention,
+  kIcccmState,
   kAtomCount
 };
-constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
-    "_NET_ACTIVE_WINDOW", "_KDE_NET_WM_DESKTOP_FILE",   "UTF8_STRING",
-    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_MOTIF_WM_HINTS",
-    "_NET_WM_STATE",      "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_DEMANDS_ATTENTION"};
+constexpr std::array<std::string_view, kAtomCount> kAtomNames = {"_NET_ACTIVE_WINDOW",
+                                                                 "_KDE_NET_WM_DESKTOP_FILE",
+                                                                 "UTF8_STRING",
+                                                                 "_NET_FRAME_EXTENTS",
+                                                                 "_NET_REQUEST_FRAME_EXTENTS",
+                                                                 "_MOTIF_WM_HINTS",
+                                                                 "_NET_WM_STATE",
+                                                                 "_NET_WM_STATE_SKIP_TASKBAR",
+                                                                 "_NET_WM_STATE_DEMANDS_ATTENTION",
+                                                                 "WM_STATE"};
 
 // Every atom the game names, interned together at the first need: all the
 // requests go out before the first reply is read, one round trip in all.
@@ -191,6 +198,56 @@ std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode) {
   const xcb_keysym_t* first = xcb_get_keyboard_mapping_keysyms(reply.get());
   syms.assign(first, first + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
   return syms;
+}
+
+bool Iconic(const QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return false;
+  const xcb_atom_t state = AtomOf(connection, kIcccmState);
+  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, Id(window), state, state, 0, 1), nullptr));
+  constexpr std::uint32_t kIconicState = 3;
+  return reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4 &&
+         *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
+}
+
+void WatchOwnProperties(const QWidget& window, bool watch) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  const xcb_window_t id = Id(window);
+  const Reply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr));
+  if (attributes == nullptr) return;
+  std::uint32_t mask = attributes->your_event_mask;
+  mask =
+      watch ? mask | XCB_EVENT_MASK_PROPERTY_CHANGE : mask & ~std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE};
+  if (mask != attributes->your_event_mask)
+    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(connection);
+}
+
+MapChange MapChangeOf(const QWidget& window, const void* event) {
+  const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+  const xcb_window_t id = Id(window);
+  // The top bit marks an event another client sent.
+  switch (generic->response_type & 0x7F) {
+    case XCB_MAP_NOTIFY:
+      return static_cast<const xcb_map_notify_event_t*>(event)->window == id ? MapChange::Mapped
+                                                                             : MapChange::None;
+    case XCB_UNMAP_NOTIFY:
+      return static_cast<const xcb_unmap_notify_event_t*>(event)->window == id ? MapChange::Unmapped
+                                                                               : MapChange::None;
+    case XCB_PROPERTY_NOTIFY: {
+      const auto* property = static_cast<const xcb_property_notify_event_t*>(event);
+      xcb_connection_t* connection = Connection();
+      return connection != nullptr && property->window == id &&
+                     property->atom == AtomOf(connection, kIcccmState)
+                 ? MapChange::WmState
+                 : MapChange::None;
+    }
+    default:
+      return MapChange::None;
+  }
 }
 
 }  // namespace punitama::qt::x11

@@ -3,7 +3,7 @@
 // what the window manager is asked beyond what Qt offers (a window with no
 // pixel on the screen, a window brought back as its taskbar button would, the
 // frame a window will get before it is shown) and what Qt does not tell (every
-// keysym of a key).
+// keysym of a key, an iconify without watching the window's properties).
 
 #include <QMargins>
 #include <chrono>
@@ -60,5 +60,18 @@ void LimitWindowFunctions(const QWidget& window, std::uint32_t functions, std::u
 // Every keysym the server's keyboard mapping gives the key, at every group
 // and shift level.
 std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode);
+
+// Whether the window manager holds the window iconified (WM_STATE).
+bool Iconic(const QWidget& window);
+
+// Whether the window's own property changes are delivered to the program.
+// Qt watches them only to follow WM_STATE and _NET_WM_STATE, yet every swap
+// of the icon comes back as one and wakes the program.
+void WatchOwnProperties(const QWidget& window, bool watch);
+
+// What a native event from Qt (an xcb_generic_event_t) says of the window's
+// mapping: mapped, unmapped, or its WM_STATE changed.
+enum class MapChange { None, Mapped, Unmapped, WmState };
+MapChange MapChangeOf(const QWidget& window, const void* event);
 
 }  // namespace punitama::qt::x11
