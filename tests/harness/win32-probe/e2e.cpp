@@ -502,13 +502,18 @@ void CheckBirthShot(const Shot& shot, int outcome) {
 enum class Play { Best, None };
 enum class Close { WmClose, AltF4, EndSession };
 
-// While the hatch box is up it holds the game: another window takes the keys
-// and a click on the game's button gives them to the box, not to mainForm;
-// the keys pressed then and every close request sent to mainForm (as
-// WM_CLOSE, as the taskbar's Close, as a window manager's WM_DELETE_WINDOW)
-// leave the box and mainForm where they are. Whether the keys reached
-// mainForm the trace tells once the box is answered.
-void AttackTheBox(HWND mainForm, HWND box, Process& other) {
+// While the hatch box is up it holds the game. KeysAndCloses: it is centred on
+// the screen, and the keys pressed and every close request sent to mainForm
+// (as WM_CLOSE, as the taskbar's Close, as a window manager's
+// WM_DELETE_WINDOW) leave the box and mainForm where they are; whether the
+// keys reached mainForm the trace tells once the box is answered with Enter.
+// ClickOnTheButton: another window takes the keys and a click on the game's
+// button gives them to the box, not to mainForm; the box's OK is then pressed
+// from here, since Wine's shell desktop may leave the X keyboard focus, and
+// the other window, over the box: the game that does it ends without X keys.
+enum class Attack { None, KeysAndCloses, ClickOnTheButton };
+
+void KeysAndClosesDuringTheBox(HWND mainForm, HWND box) {
   RECT rect{};
   GetWindowRect(box, &rect);
   RECT area{};
@@ -517,34 +522,6 @@ void AttackTheBox(HWND mainForm, HWND box, Process& other) {
   const int dy = (rect.top + rect.bottom) - (area.top + area.bottom);
   Check(std::abs(dx) <= 2 && std::abs(dy) <= 2,
         "the box is centred on the screen, at " + std::to_string(rect.left) + "," + std::to_string(rect.top));
-  if (Check(other.Start(L"notepad.exe"), "another program starts")) {
-    HWND notepad = WaitForWindow(other, {.className = L"Notepad", .visibleOnly = true}, 20s);
-    Check(notepad != nullptr && WaitFor([&] { return GetForegroundWindow() == notepad; }, 5s),
-          "another window takes the keys from the box");
-    HWND button = TaskbarButtonOf(mainForm);
-    if (Check(button != nullptr, "the game has a button on Wine's taskbar during the box")) {
-      RECT place{};
-      GetWindowRect(button, &place);
-      XClick({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
-      HWND active = nullptr;
-      WaitFor(
-          [&] {
-            active = GetForegroundWindow();
-            return active == box || active == mainForm;
-          },
-          5s);
-      Check(active == box, std::string("a click on the game's button gives the keys to ") +
-                               (active == box        ? "the box"
-                                : active == mainForm ? "mainForm"
-                                                     : "neither"));
-    }
-  }
-  // Wine's shell desktop may leave the X keyboard focus with Notepad, whose
-  // time of focus is newer than the game's last X event: a click on the box's
-  // text, as a player's, gives the box the X focus too.
-  RECT text{};
-  GetWindowRect(GetDlgItem(box, 0xFFFF), &text);
-  XClick({(text.left + text.right) / 2, (text.top + text.bottom) / 2});
   Press("z x 1 2 KP_1 KP_2");
   Ask(mainForm, WM_CLOSE, 0, 0, nullptr, "WM_CLOSE");
   Ask(mainForm, WM_SYSCOMMAND, SC_CLOSE, 0, nullptr, "the taskbar's Close");
@@ -553,6 +530,29 @@ void AttackTheBox(HWND mainForm, HWND box, Process& other) {
         "WM_DELETE_WINDOW sent to mainForm's X window " + std::to_string(xWindow));
   Check(IsWindow(box) != FALSE && IsWindowVisible(box) != FALSE && IsWindow(mainForm) != FALSE,
         "the box and mainForm stay through every close request");
+}
+
+void ClickOnTheButtonDuringTheBox(HWND mainForm, HWND box, Process& other) {
+  if (!Check(other.Start(L"notepad.exe"), "another program starts")) return;
+  HWND notepad = WaitForWindow(other, {.className = L"Notepad", .visibleOnly = true}, 20s);
+  Check(notepad != nullptr && WaitFor([&] { return GetForegroundWindow() == notepad; }, 5s),
+        "another window takes the keys from the box");
+  HWND button = TaskbarButtonOf(mainForm);
+  if (!Check(button != nullptr, "the game has a button on Wine's taskbar during the box")) return;
+  RECT place{};
+  GetWindowRect(button, &place);
+  XClick({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+  HWND active = nullptr;
+  WaitFor(
+      [&] {
+        active = GetForegroundWindow();
+        return active == box || active == mainForm;
+      },
+      5s);
+  Check(active == box,
+        std::string("a click on the game's button gives the keys to ") + (active == box        ? "the box"
+                                                                          : active == mainForm ? "mainForm"
+                                                                                               : "neither"));
 }
 
 // Nothing reached mainForm's keys while the box was up.
@@ -611,7 +611,7 @@ void CheckEveryCommentFits(HWND birth) {
 }
 
 void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, const std::wstring& bmpPath,
-              Play play, Close close, const std::string& name, bool attackTheBox = false) {
+              Play play, Close close, const std::string& name, Attack attack = Attack::None) {
   Say("--- whole game: " + name);
   int idleTicks = 0;
   const std::uint64_t seed = QuickSeed(&idleTicks);
@@ -670,10 +670,14 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
 
   KeysGoTo(box, "the hatch box");
   Process other;
-  if (attackTheBox) AttackTheBox(run.mainForm, box, other);
-  Press("Return");
+  if (attack == Attack::KeysAndCloses) KeysAndClosesDuringTheBox(run.mainForm, box);
+  if (attack == Attack::ClickOnTheButton) {
+    ClickOnTheButtonDuringTheBox(run.mainForm, box, other);
+    Ask(GetDlgItem(box, IDOK), BM_CLICK, 0, 0, nullptr, "BM_CLICK");
+  } else {
+    Press("Return");
+  }
   HWND birth = WaitForWindow(run.process, {.className = Wide(win32::kTanjyouFormClass).c_str()}, 5s);
-  if (attackTheBox) other.Finish(0ms);
   if (!Check(birth != nullptr && WaitFor([&] { return IsWindowVisible(birth) != FALSE; }, 5s),
              "the birth window appears after the box is answered")) {
     run.WaitExit(0ms);
@@ -703,7 +707,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
         return std::find(trace.begin(), trace.end(), "birth-shown") != trace.end();
       },
       2s);
-  if (attackTheBox) CheckNoKeysDuringTheBox(trace);
+  if (attack == Attack::KeysAndCloses) CheckNoKeysDuringTheBox(trace);
   int score = -999;
   for (const std::string& line : trace) {
     if (StartsWith(line, "box-open score ")) score = std::stoi(Words(line).back());
@@ -744,6 +748,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
     }
   }
   Check(run.WaitExit(5s) == 0, "closing the birth window (" + name + ") ends the game with exit status 0");
+  if (attack == Attack::ClickOnTheButton) other.Finish(0ms);
 }
 
 }  // namespace
@@ -758,11 +763,12 @@ int E2eMain(int argc, wchar_t** argv) {
     RunKeys(argv[3], argv[4], argv[5], argv[6]);
   } else if (scenario == L"hatch" && argc == 6) {
     const std::wstring bmpDir = argv[5];
-    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window.bmp", Play::Best, Close::WmClose, "WM_CLOSE", true);
+    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window.bmp", Play::Best, Close::WmClose, "WM_CLOSE",
+             Attack::KeysAndCloses);
     RunHatch(argv[3], TraceOf(argv[4], L"alt-f4"), bmpDir + L"\\birth-window-alt-f4.bmp", Play::Best,
              Close::AltF4, "Alt+F4");
     RunHatch(argv[3], TraceOf(argv[4], L"log-off"), bmpDir + L"\\birth-window-no-care.bmp", Play::None,
-             Close::EndSession, "logging off");
+             Close::EndSession, "logging off", Attack::ClickOnTheButton);
   } else {
     Check(false, "usage");
   }
