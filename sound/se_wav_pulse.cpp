@@ -326,7 +326,11 @@ class Player {
       return;
     }
     if (stream_ != nullptr && streamReady_ && pa_sample_spec_equal(&cue->decoder->spec, &spec_) != 0) {
-      StopDrain();
+      // A drain in flight stays so: asked again, the server would answer
+      // only the newest, and each one left unanswered keeps a reply timer
+      // of libpulse's waking this thread for half a minute. Its answer no
+      // longer tells of the cue sounding.
+      drainCurrent_ = false;
       if (pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr)) {
         pa_operation_unref(flush);
       }
@@ -469,7 +473,7 @@ class Player {
 
   // Hands the server as much more of the cue as it asks for.
   void Feed() {
-    if (!cue_ || drain_ != nullptr) {
+    if (!cue_) {
       return;
     }
     const std::size_t frameBytes = pa_frame_size(&spec_);
@@ -505,21 +509,39 @@ class Player {
       // All handed over: the file is let go of, and once the server has
       // played it the stream too, so an idle game keeps no stream open.
       cue_.reset();
-      drain_ = pa_stream_drain(stream_, &Player::OnDrained, this);
       if (drain_ == nullptr) {
-        Cut();
+        Drain();
       }
+      // Otherwise the drain in flight is asked again once it is answered.
+    }
+  }
+
+  // Asks the server to tell once it has played all it holds. One drain at
+  // a time: it stands for the cue handed over before it was asked.
+  void Drain() {
+    drain_ = pa_stream_drain(stream_, &Player::OnDrained, this);
+    drainCurrent_ = true;
+    if (drain_ == nullptr) {
+      Cut();
     }
   }
 
   static void OnDrained(pa_stream* stream, int, void* userdata) {
     auto* self = static_cast<Player*>(userdata);
-    if (stream == self->stream_ && self->drain_ != nullptr) {
+    if (stream != self->stream_ || self->drain_ == nullptr) {
+      return;
+    }
+    pa_operation_unref(self->drain_);
+    self->drain_ = nullptr;
+    if (self->drainCurrent_) {
       self->Cut();
+    } else if (!self->cue_) {
+      // The cue that came after it was handed over whole in the meantime.
+      self->Drain();
     }
   }
 
-  // Forgets the drain asked for: a new cue goes out on the stream instead.
+  // Forgets the drain asked for, with the stream it was asked on.
   void StopDrain() {
     if (drain_ != nullptr) {
       if (pa_operation_get_state(drain_) == PA_OPERATION_RUNNING) {
@@ -555,6 +577,7 @@ class Player {
   bool streamReady_ = false;
   bool started_ = false;  // samples have gone out for the latest cue
   pa_operation* drain_ = nullptr;
+  bool drainCurrent_ = false;  // drain_ was asked after the latest cue's last sample
   std::vector<pa_stream*> retired_;
 };
 
