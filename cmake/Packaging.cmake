@@ -5,6 +5,9 @@ foreach(n RANGE 1 4)
   list(APPEND PUNITAMA_SOUND_FILES ${PROJECT_SOURCE_DIR}/assets/sounds/ptsound${n}.wav)
 endforeach()
 set(PUNITAMA_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/assets/desktop)
+# The AppStream id: the project has no domain of its own, so it follows the
+# contact address.
+set(PUNITAMA_APP_ID example.punitama.punitama)
 
 set(CPACK_PACKAGE_NAME punitama)
 set(CPACK_PACKAGE_VENDOR punitama)
@@ -58,10 +61,12 @@ else()
   install(FILES ${PUNITAMA_SOUND_FILES} DESTINATION ${PUNITAMA_DATA_DIR})
 
   find_program(PUNITAMA_GZIP NAMES gzip REQUIRED)
-  # Two entries: punitama.desktop for the menu, with the emblem, and the
-  # hidden punitama-egg.desktop, without an icon, that the game's windows name
-  # as theirs (and whose StartupWMClass is their class), so that desktops
-  # which draw a matched entry's icon show the window's live egg instead.
+  # Two entries: the menu's, with the emblem, named by the AppStream id as
+  # that specification asks (software centres and Plasma's search then know
+  # the installed game as this one), and the hidden punitama-egg.desktop,
+  # without an icon, that the game's windows name as theirs (and whose
+  # StartupWMClass is their class), so that desktops which draw a matched
+  # entry's icon show the window's live egg instead.
   # The entries' Exec= and Path= and the manual's paths name the program and
   # the cue folder under whatever prefix this install goes to (cpack installs
   # to /usr), so they are written at install time. gzip -n keeps the package
@@ -71,7 +76,7 @@ else()
     set(PUNITAMA_EXEC \"\${CMAKE_INSTALL_PREFIX}/${PUNITAMA_GAMES_DIR}/punitama\")
     set(PUNITAMA_SOUND_DIR \"\${CMAKE_INSTALL_PREFIX}/${PUNITAMA_DATA_DIR}\")
     set(PUNITAMA_DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${PUNITAMA_DOC_DIR}\")
-    foreach(entry punitama punitama-egg)
+    foreach(entry ${PUNITAMA_APP_ID} punitama-egg)
       configure_file(\"${PUNITAMA_DESKTOP_DIR}/\${entry}.desktop.in\"
                      \"${CMAKE_BINARY_DIR}/desktop-entry/\${entry}.desktop\" @ONLY)
       file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
@@ -82,7 +87,7 @@ else()
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man6\" TYPE FILE
          FILES \"${CMAKE_BINARY_DIR}/man/punitama.6.gz\")
   ")
-  install(FILES ${PUNITAMA_DESKTOP_DIR}/punitama.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${PUNITAMA_DESKTOP_DIR}/${PUNITAMA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
   # Debian's machine-readable copyright file, with the licence from LICENSE.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

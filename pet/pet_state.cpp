@@ -46,6 +46,13 @@ std::u16string_view CommandCaption(std::int16_t commandIndex) {
   return kCaptions[static_cast<std::size_t>(commandIndex)];
 }
 
+int CommandOfCaption(std::u16string_view caption) {
+  for (std::int16_t command = 1; command < kCommandCount; ++command) {
+    if (caption == CommandCaption(command)) return command;
+  }
+  return 0;
+}
+
 void StartPet(PetState& pet) {
   // RequestType and RequestTicks are 0 from program start and stay untouched.
   pet.CommandIndex = 0;

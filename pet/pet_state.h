@@ -52,6 +52,8 @@ inline constexpr std::int16_t kRequestsBeforeHatch = 10;
 // The title for 0, the command's caption for 1 to 5; the empty text for any
 // index outside the table.
 std::u16string_view CommandCaption(std::int16_t commandIndex);
+// The command (1 to 5) whose caption this is; 0 for the title or any other text.
+int CommandOfCaption(std::u16string_view caption);
 
 void StartPet(PetState& pet);
 // Selects the next row of the command table; returns the new CommandIndex.

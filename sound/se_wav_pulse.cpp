@@ -1,24 +1,19 @@
-// PlayWave on Linux: one sound thread of this program's own reads the cue,
-// decodes it (libsndfile; MPEG frames with libmpg123) and plays it through
-// PulseAudio. That thread creates, runs and frees the main loop, the server
-// connection and every stream, so no sound object is ever touched by two
-// threads or outlives the thread at exit.
+// PlayWave on Linux: one sound thread of this program's own reads and decodes
+// the cue whole (sound/cue_decoder.h) and plays it through PulseAudio. That
+// thread creates, runs and frees the main loop, the server connection and
+// every stream, so no sound object is ever touched by two threads or outlives
+// the thread at exit.
 //
 // The caller only resolves the name and leaves it in a slot that holds one
 // request: a request replaced by a newer one before its cue has started is
 // dropped, so a burst of calls opens no more streams than one call does.
 
-#include <fcntl.h>
-#include <mpg123.h>
 #include <pthread.h>
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/mainloop.h>
 #include <pulse/stream.h>
 #include <signal.h>
-#include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,9 +29,10 @@
 #include <utility>
 #include <vector>
 
+#include "sound/channel_map.h"
+#include "sound/cue_decoder.h"
 #include "sound/request_slot.h"
 #include "sound/se_wav.h"
-#include "sound/wav_image.h"
 
 namespace punitama::SE_WAV {
 namespace {
@@ -44,246 +40,35 @@ namespace {
 // How much of a cue the server is asked to hold ahead of what it plays.
 constexpr std::uint32_t kAheadMilliseconds = 250;
 
-// A cue file is read whole before it plays, so that whatever happens to the
-// file afterwards changes only later cues; of a bigger file, this much of its
-// start is read, and what of the sound lies in it is played.
-constexpr std::size_t kMaxCueBytes = std::size_t{8} << 20;
+// A cue as it was read and decoded, with how much of it has gone out.
+struct Cue {
+  DecodedCue sound;
+  pa_sample_spec spec{};
+  pa_channel_map map{};
+  std::size_t sent = 0;  // bytes of `sound.samples` handed to the server
+};
 
-// Only a regular file is read: a FIFO, device, folder or dangling link is
-// passed over before anything could wait on it. The descriptor is checked
-// again after opening, in case the name was swapped in between.
-std::optional<std::string> ReadCueFile(const std::string& path) {
-  struct stat named {};
-  if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-    return std::nullopt;
+pa_sample_format_t PulseFormat(SampleFormat format) {
+  switch (format) {
+    case SampleFormat::kS32:
+      return PA_SAMPLE_S32NE;
+    case SampleFormat::kFloat32:
+      return PA_SAMPLE_FLOAT32NE;
+    case SampleFormat::kS16:
+      break;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    return std::nullopt;
-  }
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string bytes;
-  bytes.resize(
-      std::min<std::size_t>(kMaxCueBytes, static_cast<std::size_t>(std::max<off_t>(opened.st_size, 0))));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      break;  // shorter than it was a moment ago: what was there is the cue
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  return bytes;
+  return PA_SAMPLE_S16NE;
 }
 
-// Turns a cue's bytes into 16-bit samples, a few at a time.
-class Decoder {
- public:
-  virtual ~Decoder() = default;
-  // Up to `frames` frames; fewer only at the end, none once it has come.
-  virtual std::size_t Read(short* out, std::size_t frames) = 0;
-  pa_sample_spec spec{PA_SAMPLE_S16NE, 0, 0};
-};
-
-// Whatever libsndfile decodes, read from a plain copy of the file's format
-// and sample chunks, in memory.
-class SndDecoder final : public Decoder {
- public:
-  static std::unique_ptr<SndDecoder> Open(const WavImage& image) {
-    auto decoder = std::unique_ptr<SndDecoder>(new SndDecoder(image));
-    SF_VIRTUAL_IO io{&SndDecoder::Length, &SndDecoder::Seek, &SndDecoder::ReadBytes, &SndDecoder::Write,
-                     &SndDecoder::Tell};
-    SF_INFO info{};
-    decoder->file_ = sf_open_virtual(&io, SFM_READ, &info, decoder.get());
-    if (decoder->file_ == nullptr) {
-      return nullptr;
-    }
-    const int container = info.format & SF_FORMAT_TYPEMASK;
-    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) {
-      return nullptr;
-    }
-    if (info.frames <= 0 || info.channels <= 0 || info.channels > static_cast<int>(PA_CHANNELS_MAX) ||
-        info.samplerate <= 0) {
-      return nullptr;
-    }
-    decoder->spec.rate = static_cast<std::uint32_t>(info.samplerate);
-    decoder->spec.channels = static_cast<std::uint8_t>(info.channels);
-    return decoder;
-  }
-
-  ~SndDecoder() override {
-    if (file_ != nullptr) {
-      sf_close(file_);
-    }
-  }
-
-  std::size_t Read(short* out, std::size_t frames) override {
-    const sf_count_t got = sf_readf_short(file_, out, static_cast<sf_count_t>(frames));
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
-  }
-
- private:
-  explicit SndDecoder(const WavImage& image) : header_(PlainWavHeader(image)), data_(image.data) {}
-
-  static SndDecoder& Self(void* userdata) { return *static_cast<SndDecoder*>(userdata); }
-  sf_count_t Size() const { return static_cast<sf_count_t>(header_.size() + data_.size()); }
-
-  static sf_count_t Length(void* userdata) { return Self(userdata).Size(); }
-  static sf_count_t Tell(void* userdata) { return Self(userdata).at_; }
-  static sf_count_t Seek(sf_count_t offset, int whence, void* userdata) {
-    SndDecoder& self = Self(userdata);
-    const sf_count_t base = whence == SEEK_CUR ? self.at_ : whence == SEEK_END ? self.Size() : 0;
-    self.at_ = std::clamp<sf_count_t>(base + offset, 0, self.Size());
-    return self.at_;
-  }
-  static sf_count_t ReadBytes(void* out, sf_count_t count, void* userdata) {
-    SndDecoder& self = Self(userdata);
-    auto* to = static_cast<char*>(out);
-    sf_count_t done = 0;
-    while (done < count && self.at_ < self.Size()) {
-      const auto at = static_cast<std::size_t>(self.at_);
-      const std::string_view from = at < self.header_.size() ? std::string_view(self.header_).substr(at)
-                                                             : self.data_.substr(at - self.header_.size());
-      const std::size_t n = std::min(from.size(), static_cast<std::size_t>(count - done));
-      std::memcpy(to + done, from.data(), n);
-      done += static_cast<sf_count_t>(n);
-      self.at_ += static_cast<sf_count_t>(n);
-    }
-    return done;
-  }
-  static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
-
-  std::string header_;
-  std::string_view data_;
-  sf_count_t at_ = 0;
-  SNDFILE* file_ = nullptr;
-};
-
-// MPEG audio frames in a WAV file, as Windows plays them through its codec.
-// Decoded here rather than by libsndfile so that the decoder stays quiet:
-// damaged frames are skipped or end the cue, never reported.
-class MpegDecoder final : public Decoder {
- public:
-  static std::unique_ptr<MpegDecoder> Open(const WavImage& image) {
-    auto decoder = std::unique_ptr<MpegDecoder>(new MpegDecoder(image.data));
-    int error = MPG123_OK;
-    mpg123_handle* handle = mpg123_new(nullptr, &error);
-    if (handle == nullptr) {
-      return nullptr;
-    }
-    decoder->handle_ = handle;
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    // Every rate in the output format the stream is fed, at the frames' own rate.
-    mpg123_format_none(handle);
-    const long* rates = nullptr;
-    std::size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (std::size_t i = 0; i < count; ++i) {
-      mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    }
-    if (mpg123_open_feed(handle) != MPG123_OK) {
-      return nullptr;
-    }
-    // The first frame that decodes tells the format.
-    short none = 0;
-    if (decoder->Next(&none, 0) != MPG123_NEW_FORMAT) {
-      return nullptr;
-    }
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) {
-      return nullptr;
-    }
-    decoder->spec.rate = static_cast<std::uint32_t>(rate);
-    decoder->spec.channels = static_cast<std::uint8_t>(channels);
-    return decoder;
-  }
-
-  ~MpegDecoder() override {
-    if (handle_ != nullptr) {
-      mpg123_delete(handle_);
-    }
-  }
-
-  std::size_t Read(short* out, std::size_t frames) override {
-    const std::size_t frameBytes = pa_frame_size(&spec);
-    std::size_t done = 0;
-    while (!ended_ && done < frames * frameBytes) {
-      std::size_t got = 0;
-      const int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out) + done,
-                                     frames * frameBytes - done, &got);
-      done += got;
-      // Anything but more samples or a call for more frames is the end: the
-      // last frame, a broken stream, or a change of format mid-cue.
-      const bool more = result == MPG123_OK || (result == MPG123_NEED_MORE && Feed());
-      ended_ = !more;
-    }
-    return done / frameBytes;
-  }
-
- private:
-  explicit MpegDecoder(std::string_view data) : data_(data) {}
-
-  // Hands the decoder the next part of the frames; false when all are in.
-  bool Feed() {
-    if (data_.empty()) {
-      return false;
-    }
-    constexpr std::size_t kPiece = 16 * 1024;
-    const std::string_view piece = data_.substr(0, kPiece);
-    data_.remove_prefix(piece.size());
-    return mpg123_feed(handle_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size()) ==
-           MPG123_OK;
-  }
-
-  // Decodes until a format is known, as much is fed as it takes.
-  int Next(short* out, std::size_t bytes) {
-    for (;;) {
-      std::size_t got = 0;
-      const int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out), bytes, &got);
-      if (result != MPG123_NEED_MORE || !Feed()) {
-        return result;
-      }
-    }
-  }
-
-  std::string_view data_;  // not yet fed
-  mpg123_handle* handle_ = nullptr;
-  bool ended_ = false;
-};
-
-// A cue as it was read, with what decodes it.
-struct Cue {
-  std::unique_ptr<const std::string> bytes;
-  std::unique_ptr<Decoder> decoder;
-};
-
 std::optional<Cue> OpenCue(const std::string& path) {
-  std::optional<std::string> bytes = ReadCueFile(path);
-  if (!bytes) {
+  std::optional<DecodedCue> sound = LoadCue(path);
+  if (!sound) {
     return std::nullopt;
   }
-  Cue cue{std::make_unique<const std::string>(std::move(*bytes)), nullptr};
-  const std::optional<WavImage> image = ReadWavImage(*cue.bytes);
-  if (!image || image->data.empty()) {
-    return std::nullopt;
-  }
-  if (image->formatTag == kFormatMpegLayer3) {
-    cue.decoder = MpegDecoder::Open(*image);
-  } else {
-    cue.decoder = SndDecoder::Open(*image);
-  }
-  if (cue.decoder == nullptr || pa_sample_spec_valid(&cue.decoder->spec) == 0) {
+  Cue cue{std::move(*sound)};
+  cue.spec = {PulseFormat(cue.sound.format), cue.sound.rate, cue.sound.channels};
+  cue.map = ChannelMapFor(cue.sound.channelMask, cue.sound.channels);
+  if (pa_sample_spec_valid(&cue.spec) == 0 || pa_channel_map_compatible(&cue.map, &cue.spec) == 0) {
     return std::nullopt;
   }
   return cue;
@@ -325,7 +110,8 @@ class Player {
       Cut();
       return;
     }
-    if (stream_ != nullptr && streamReady_ && pa_sample_spec_equal(&cue->decoder->spec, &spec_) != 0) {
+    if (stream_ != nullptr && streamReady_ && pa_sample_spec_equal(&cue->spec, &spec_) != 0 &&
+        pa_channel_map_equal(&cue->map, &map_) != 0) {
       // A drain in flight stays so: asked again, the server would answer
       // only the newest, and each one left unanswered keeps a reply timer
       // of libpulse's waking this thread for half a minute. Its answer no
@@ -412,9 +198,10 @@ class Player {
   }
 
   void OpenStream() {
-    spec_ = cue_->decoder->spec;
+    spec_ = cue_->spec;
+    map_ = cue_->map;
     const std::size_t frameBytes = pa_frame_size(&spec_);
-    stream_ = pa_stream_new(context_, "cue", &spec_, nullptr);
+    stream_ = pa_stream_new(context_, "cue", &spec_, &map_);
     if (stream_ == nullptr) {
       cue_.reset();
       return;
@@ -491,13 +278,16 @@ class Player {
         return;
       }
       const std::size_t asked = room / frameBytes;
-      const std::size_t frames = cue_->decoder->Read(static_cast<short*>(data), asked);
+      const std::string& samples = cue_->sound.samples;
+      const std::size_t frames = std::min(asked, (samples.size() - cue_->sent) / frameBytes);
       if (frames == 0) {
         pa_stream_cancel_write(stream_);
         ended = true;
         break;
       }
       const std::size_t written = frames * frameBytes;
+      std::memcpy(data, samples.data() + cue_->sent, written);
+      cue_->sent += written;
       if (pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
         Cut();
         return;
@@ -574,6 +364,7 @@ class Player {
   std::optional<Cue> cue_;  // until its last sample is handed over
   pa_stream* stream_ = nullptr;
   pa_sample_spec spec_{};  // the stream's
+  pa_channel_map map_{};
   bool streamReady_ = false;
   bool started_ = false;  // samples have gone out for the latest cue
   pa_operation* drain_ = nullptr;

@@ -66,6 +66,10 @@ std::optional<WavImage> ReadWavImage(std::string_view file) {
   image.formatTag = Read16(*format, 0);
   image.channels = Read16(*format, 2);
   image.sampleRate = Read32(*format, 4);
+  // WAVEFORMATEXTENSIBLE: 22 bytes beyond the plain format, the mask 4 in.
+  if (image.formatTag == kFormatExtensible && format->size() >= 40) {
+    image.channelMask = Read32(*format, 20);
+  }
   image.format = *format;
   image.fact = fact.value_or(std::string_view());
   image.data = *data;
@@ -86,6 +90,12 @@ std::string PlainWavHeader(const WavImage& image) {
   for (int i = 0; i < 4; ++i) {
     out[4 + static_cast<std::size_t>(i)] = static_cast<char>(riffSize >> (8 * i) & 0xFF);
   }
+  return out;
+}
+
+std::string PlainWavFile(const WavImage& image) {
+  std::string out = PlainWavHeader(image);
+  out.append(image.data);
   return out;
 }
 

@@ -44,6 +44,27 @@ struct TwipRect {
   int Height;
 };
 
+struct PixelEdges {
+  int Left;
+  int Top;
+  int Right;  // one past the last column
+  int Bottom;
+  constexpr int Width() const { return Right - Left; }
+  constexpr int Height() const { return Bottom - Top; }
+};
+
+// A control's place at `dpi`. Each edge is rounded where it lies, not each
+// size: an edge two controls share in twips (Label1 and Label3 on the left,
+// Label2 and Label3 on the right, Shape1 and Label3 at the bottom) is one pixel
+// line at every scale, controls that meet still meet, and a gap never closes
+// or opens. A size is then within a pixel of its exact scaled size; rounding
+// sizes instead would keep each within half a pixel but let shared edges drift
+// apart by one.
+constexpr PixelEdges TwipRectToPixels(const TwipRect& twips, int dpi) {
+  return {TwipsToPixelsAt(twips.Left, dpi), TwipsToPixelsAt(twips.Top, dpi),
+          TwipsToPixelsAt(twips.Left + twips.Width, dpi), TwipsToPixelsAt(twips.Top + twips.Height, dpi)};
+}
+
 struct FontDesign {
   std::u16string_view Family;
   double PointSize;

@@ -1,29 +1,19 @@
 // punitama: the egg on the taskbar. No command line, no settings.
-#include <xcb/xcb.h>
-
 #include <QtGlobal>
 #include <cstdio>
 
 #include "ui/game.h"
 #include "ui/qt/qt_platform.h"
-
-namespace {
-
-// Without an X server Qt aborts with four lines of advice that do not fit the
-// case; one plain line and a failure status do.
-bool CanOpenXDisplay() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool usable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return usable;
-}
-
-}  // namespace
+#include "ui/qt/x_desktop.h"
 
 int main(int argc, char** argv) {
-  if (!CanOpenXDisplay()) {
+  // The game needs X11's window icons and taskbar, and runs well on XWayland:
+  // a platform named in the player's environment (Sway's and Hyprland's users
+  // often export wayland) would only keep it from starting.
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  // Without an X server Qt aborts with four lines of advice that do not fit
+  // the case; one plain line and a failure status do.
+  if (!punitama::qt::x11::CanOpenDisplay()) {
     std::fputs("punitama: cannot open the X display; the game needs an X11 desktop with a taskbar\n", stderr);
     return 1;
   }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/testbuild/qt/qt_trace.h"
+#include "tests/testbuild/test_build.h"
 #include "ui/qt/qt_platform.h"
-#include "ui/qt/qt_trace.h"
-#include "ui/test_build.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

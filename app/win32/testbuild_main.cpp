@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/test_build.h"
+#include "tests/testbuild/test_build.h"
+#include "tests/testbuild/win32/win32_trace.h"
 #include "ui/utf8.h"
 #include "ui/win32/win32_platform.h"
-#include "ui/win32/win32_trace.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;

@@ -78,9 +78,10 @@ class Desktop:
     """kind: the harness's desktop, "openbox" (with tint2), "xfce" or "plasma".
     installed: the build installed into a folder of its own first, as a
     package installs it, and its applications known to the desktop
-    (self.prefix, self.entry: the menu's entry)."""
+    (self.prefix, self.entry: the menu's entry). bus: a session bus of its
+    own on a desktop that has none (openbox)."""
 
-    def __init__(self, args, name, wm_alt_f4=True, kind="openbox", installed=False):
+    def __init__(self, args, name, wm_alt_f4=True, kind="openbox", installed=False, bus=False):
         self.args = args
         self.name = name
         self.kind = kind
@@ -94,7 +95,7 @@ class Desktop:
                 self._remove_prefix()
                 raise Failure("cmake --install: " + result.stderr.decode(errors="replace"))
             data_dir = os.path.join(self.prefix, "share")
-            self.entry = os.path.join(data_dir, "applications", "punitama.desktop")
+            self.entry = os.path.join(data_dir, "applications", "example.punitama.punitama.desktop")
         rc = None
         if not wm_alt_f4:
             # The stock configuration without its Alt+F4 binding: the key reaches the window.
@@ -108,7 +109,7 @@ class Desktop:
         else:
             self.config_dir = None
         try:
-            self.session = Session(kind, openbox_rc=rc, data_dir=data_dir)
+            self.session = Session(kind, openbox_rc=rc, data_dir=data_dir, bus=bus)
         except SessionError as error:
             self._remove_config()
             self._remove_prefix()
@@ -247,6 +248,21 @@ class Desktop:
         out = self.probe("active", check_rc=False).strip()
         return int(out, 0) if out else None
 
+    def restart_window_manager(self):
+        """The desktop's window manager replaced by a new one of its kind, as
+        a player restarting it does; back once the new one has announced
+        itself."""
+        old = self.probe("wm", "--check").strip()
+        if self.kind == "openbox":
+            rc = ["--config-file", os.path.join(self.config_dir, "rc.xml")] if self.config_dir else []
+            self.spawn(["openbox", "--replace", "--sm-disable"] + rc)
+        elif self.kind == "xfce":
+            self.spawn(["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"])
+        else:
+            raise Failure("no restart for the %s window manager" % self.kind)
+        wait_for("a new window manager", lambda: self.probe("wm", "--check", check_rc=False).strip() not in ("", old),
+                 timeout=20)
+
     def click(self, x, y):
         self.probe("click", x, y)
 
@@ -307,6 +323,15 @@ class Screen:
                 continue
             found += [(x, y) for x in range(ax, ax + aw) if self.pixel(x, y) != other.pixel(x, y)]
         return found
+
+
+def the_task(desktop, icons):
+    """Where the panel shows the game's task icon (x, y), once it shows one of the icons."""
+    panels = desktop.panels()
+    check(panels, "no panel on the screen")
+    return wait_for("the game's icon on the panel", lambda: next(
+        (place for place in (icons.find(desktop.screenshot(), panel) for panel in panels) if place), None),
+        timeout=10, interval=0.2)
 
 
 def exit_status(proc, timeout=5):

@@ -7,7 +7,9 @@ import signal
 import subprocess
 import time
 
-from desktop import SCREEN_H, SCREEN_W, Failure, Trace, check, ended_with_0, exit_status, main, read_xpm, wait_for
+from desktop import (SCREEN_H, SCREEN_W, Failure, Icons, Trace, check, ended_with_0, exit_status, main, read_xpm,
+                     the_task, wait_for)
+from panel_test import locate_button, still_screen
 
 TICK_MS = "25"
 RED, WHITE = (255, 0, 0), (255, 255, 255)
@@ -56,6 +58,10 @@ def box_gets_the_keys(desktop, box, failure):
         raise Failure("%s: the active window is %r, the box %r" % (failure, desktop.active_window(), box))
 
 
+def pixels(part):
+    return [tuple(part.raw[i : i + 3]) for i in range(0, len(part.raw), 3)]
+
+
 def check_birth_window(desktop, plan, game):
     birth = desktop.window_of(game, "誕生！", timeout=5)
     x, y, w, h = desktop.geometry(birth)
@@ -76,7 +82,9 @@ def check_birth_window(desktop, plan, game):
     check(flags & 2 and not decorations & (0x01 | 0x04 | 0x20 | 0x40), "decorations 0x%x ask for more" % decorations)
     index = int(plan["outcome"])
 
-    time.sleep(0.3)
+    # Drawn once the name shows: the whole window comes to the screen at once.
+    wait_for("the birth window drawn", lambda: any(
+        p == (0, 0, 192) for p in pixels(desktop.grab((x + 128, y + 16, 185, 25)))), timeout=10, interval=0.05)
     screen = desktop.screenshot("linux-birth-window.png")
     at = lambda cx, cy: screen.pixel(x + cx, y + cy)
     # Shape1: 5 red pixels inside its 81x81 bounds at (1, 8), white within.
@@ -123,38 +131,79 @@ def test_whole_game_closed_with_the_close_box(desktop):
     desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])
 
 
+def the_games_button(desktop, window, before, icons):
+    """Where to click the game's button on the panel: Plasma's icons-only
+    task by the egg drawn on it, other panels by where its caption changes
+    with a Z."""
+    if desktop.kind == "plasma":
+        x, y = the_task(desktop, icons)
+        return x + 16, y + 16
+    wait_for("the game's icon", lambda: desktop.icon(window), timeout=5)
+    return locate_button(desktop, window, before, desktop.screenshot())
+
+
 def test_box_waits_while_another_program_has_the_keys(desktop):
     """The hatch comes while the player types elsewhere: the box shows on top
-    asking for attention, the keys stay where they were, and the player's
-    click on the game's button, or on the box, gives them to the box."""
+    without taking the keys, the game's button asks for attention (on Plasma
+    still showing the live egg), and one click on that button, or on the
+    box, gives the box the keys."""
+    # No request answered; the Z that finds the button only selects a command.
+    plan = dict(line.split(" ", 1) for line in subprocess.run(
+        [desktop.args.plan, "lapses", "100000"], capture_output=True, text=True, check=True).stdout.splitlines())
+    trace = Trace(os.path.join(desktop.tmp, "trace"))
+    icons = Icons(desktop.args.source)
+    desktop.park_pointer()
+    before = still_screen(desktop)
+    # Slow enough ticks that the button is found before the hatch.
+    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", "50",
+                               "--trace", trace.path])
+    window = desktop.window_of(game)
+    # (Before the other program comes, whose button changes too as the keys move.)
+    button = the_games_button(desktop, window, before, icons)
     desktop.spawn(["xmessage", "-geometry", "+600+300", "typing here"])
     typing = wait_for("the other window", lambda: int((desktop.probe(
         "windows", "--class", "Xmessage", check_rc=False).split() or ["0"])[0], 0), timeout=5)
     desktop.activate(typing)
-    wait_for("the other window active", lambda: desktop.active_window() == typing, timeout=3)
-    # No request answered: no key of ours goes to the game before the box.
-    plan = dict(line.split(" ", 1) for line in subprocess.run(
-        [desktop.args.plan, "lapses", "100000"], capture_output=True, text=True, check=True).stdout.splitlines())
-    trace = Trace(os.path.join(desktop.tmp, "trace"))
-    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", TICK_MS,
-                               "--trace", trace.path])
-    window = desktop.window_of(game)
-    desktop.activate(typing)
+    desktop.park_pointer()
+    if desktop.kind != "plasma":
+        # A part of the caption, where the egg's blink does not reach, once
+        # the panel has drawn the keys' move.
+        caption = (button[0] - 20, button[1] - 5, 40, 10)
+
+        def still_caption():
+            first = desktop.grab(caption)
+            time.sleep(0.3)
+            return first if desktop.grab(caption).raw == first.raw else None
+        calm = wait_for("the game's button to be still", still_caption, timeout=5, interval=0)
+    check(not trace.events("box-open"), "the hatch came before the game's button was found")
     wait_for("the hatch box", lambda: trace.events("box-open"), timeout=60)
     box = the_box(desktop, game)
     time.sleep(0.5)
     check(desktop.active_window() == typing, "the box took the keys from the other program (active %r, box %r)"
           % (desktop.active_window(), box))
-    wait_for("the box to ask for attention", lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in desktop.wm_state(box),
-             timeout=3)
+    # The box's own call, for taskbars that fold it into the game's button,
+    # and mainForm's, for those that only leave it out.
+    for who, asking in (("the box", box), ("the game's button", window)):
+        wait_for(who + " to ask for attention",
+                 lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in desktop.wm_state(asking), timeout=3)
     check("_NET_WM_STATE_ABOVE" in desktop.wm_state(box), "the box is not on top: %r" % desktop.wm_state(box))
+    if desktop.kind == "plasma":
+        # Plasma draws the entry's icon for a task it ties to the menu's entry.
+        place = (button[0] - 16, button[1] - 16)
+        seen = [icons.shown_at(desktop.grab(place + (32, 32)), place) for _ in range(10)]
+        check(all(s not in (None, "emblem") for s in seen),
+              "the task at %r did not keep the egg during the box: %r" % (place, seen))
+    else:
+        # The panel has taken the box in once the button shows its call
+        # (a box of its own would make it a group's button instead).
+        wait_for("the game's button to change on the panel", lambda: desktop.grab(caption).raw != calm.raw,
+                 timeout=5, interval=0.1)
     # An Enter meant for the other program leaves the box open.
     desktop.type_keys("Return")
     time.sleep(0.3)
     check(not trace.events("box-closed"), "an Enter typed in the other program closed the box")
-    # The game's button, clicked, asks the window manager to activate mainForm, as here.
-    desktop.activate(window, wait=False)
-    box_gets_the_keys(desktop, box, "a click on the game's button left the keys elsewhere")
+    desktop.click(*button)
+    box_gets_the_keys(desktop, box, "one click on the game's button at %d,%d left the keys elsewhere" % button)
     # Back to the other program; a click on the box's text gives it the keys too.
     desktop.activate(typing)
     wait_for("the other window active again", lambda: desktop.active_window() == typing, timeout=3)
@@ -180,7 +229,8 @@ def test_whole_game_other_ways_to_close(desktop):
         game, _ = play_to_the_hatch(desktop, plan, trace)
         desktop.key(the_box(desktop, game), "Return")
         birth = desktop.window_of(game, "誕生！", timeout=5)
-        time.sleep(0.2)
+        wait_for("the birth window shown", lambda: trace.events("birth-shown") and birth in desktop.client_list(),
+                 timeout=10)
         action(birth, game)
         ended_with_0(game, how)
         desktop.check_trace(trace, "--hatch", "--outcome", plan["outcome"])

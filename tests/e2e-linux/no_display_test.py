@@ -1,5 +1,6 @@
-"""The game started where there is no X display to be had: one plain line on
-stderr, nothing on stdout, exit status 1, and no abort."""
+"""The game started where there is no X display to be had, whatever Qt
+platform the environment names: one plain line on stderr, nothing on stdout,
+exit status 1, and no abort."""
 
 import argparse
 import os
@@ -28,6 +29,9 @@ def main():
         ("a malformed DISPLAY", {"DISPLAY": "no-such-host-or-display"}),
         ("only a Wayland socket named", {"WAYLAND_DISPLAY": "wayland-punitama-none"}),
         ("xcb asked for by name", {"QT_QPA_PLATFORM": "xcb", "DISPLAY": free_display()}),
+        # The game runs on X11 whatever platform the environment names.
+        ("wayland named, with its socket", {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "wayland-punitama-none"}),
+        ("a platform that does not exist", {"QT_QPA_PLATFORM": "no-such-platform", "DISPLAY": free_display()}),
     ]
     failures = 0
     for name, extra in cases:

@@ -20,17 +20,22 @@ def outside_the_panels(desktop, screen, before):
     return [p for p in screen.changed(before) if not inside(p, panels)]
 
 
-def start_and_shoot(desktop):
-    """The screen before the game, the game and its window, and the screen with it."""
-    desktop.park_pointer()
-    # Panels go on drawing themselves for a while after they dock (XFCE's
-    # second panel comes a second or two later): wait for a still screen.
+def still_screen(desktop):
+    """The screen once nothing moves on it: panels go on drawing themselves
+    for a while after they dock (XFCE's second panel comes a second or two
+    later)."""
     def still():
         first = desktop.screenshot()
         time.sleep(0.5)
         second = desktop.screenshot()
         return second if second.raw == first.raw else None
-    before = wait_for("the desktop to be still", still, timeout=20, interval=0)
+    return wait_for("the desktop to be still", still, timeout=20, interval=0)
+
+
+def start_and_shoot(desktop):
+    """The screen before the game, the game and its window, and the screen with it."""
+    desktop.park_pointer()
+    before = still_screen(desktop)
     game = desktop.start_game([desktop.args.game])
     window = desktop.window_of(game)
     wait_for("the game's icon", lambda: desktop.icon(window), timeout=5)
@@ -68,6 +73,21 @@ def find_button(desktop, before, after, recaptioned):
     return (left + right) // 2, (min(rows) + max(rows)) // 2
 
 
+def locate_button(desktop, window, before, after):
+    """Where to click the game's button (find_button), once a Z has changed
+    its caption; before: the screen without the game, after: with it."""
+    desktop.key(window, "z")
+    desktop.park_pointer()
+    wait_for("the first command's caption", lambda: desktop.caption(window) == CAPTIONS[1], timeout=3)
+    panels = desktop.panels()
+
+    def recaptioned():
+        screen = desktop.screenshot()
+        return screen if any(inside(p, panels) for p in screen.changed(after)) else None
+    return find_button(desktop, before, after, wait_for("the panel to show the new caption", recaptioned,
+                                                        timeout=5, interval=0.1))
+
+
 def test_nothing_of_the_game_outside_the_panel(desktop):
     before, game, window, _ = start_and_shoot(desktop)
     icons = Icons(desktop.args.source)
@@ -79,7 +99,12 @@ def test_nothing_of_the_game_outside_the_panel(desktop):
         check(not changed, "%d pixels changed outside the panel, %d s after the start, first at %r"
               % (len(changed), moment, changed[:3]))
         shown.append(icons.which(desktop.icon(window)))
-        time.sleep(1.0)
+        # The next tick, as its icon comes.
+        try:
+            wait_for("the next tick's icon", lambda: icons.which(desktop.icon(window)) != shown[-1], timeout=3,
+                     interval=0.05)
+        except Failure:
+            raise Failure("the window's icon stayed %r for 3 s after %r" % (shown[-1], shown))
     # What the panel shows for the window: the egg, blinking with the ticks.
     shown.append(icons.which(desktop.icon(window)))
     check(None not in shown and len(set(k for k in shown if k != "emblem")) >= 2,
@@ -96,15 +121,7 @@ def test_nothing_of_the_game_outside_the_panel(desktop):
 def test_clicks_on_its_button_leave_it_the_keys(desktop):
     before, game, window, after = start_and_shoot(desktop)
     check(desktop.active_window() == window, "the game does not start as the active window")
-    desktop.type_keys("z")
-    wait_for("the first command's caption", lambda: desktop.caption(window) == CAPTIONS[1], timeout=3)
-    panels = desktop.panels()
-
-    def recaptioned():
-        screen = desktop.screenshot()
-        return screen if any(inside(p, panels) for p in screen.changed(after)) else None
-    x, y = find_button(desktop, before, after, wait_for("the panel to show the new caption", recaptioned,
-                                                        timeout=5, interval=0.1))
+    x, y = locate_button(desktop, window, before, after)
     index = 1
 
     def z_still_selects(what):
@@ -142,9 +159,36 @@ def test_clicks_on_its_button_leave_it_the_keys(desktop):
             desktop.click(x, y)
             time.sleep(0.4)
         z_still_selects("%d click(s) on the button at %d,%d" % (clicks, x, y))
+    # An iconify asked for by another program, and both again under a new
+    # window manager, which takes the window over from the old one.
+    desktop.probe("iconify", window)
+    z_still_selects("an iconify asked for from outside")
+    desktop.restart_window_manager()
+    wait_for("the new window manager to take the game's window over", lambda: window in desktop.client_list(),
+             timeout=5)
+    desktop.probe("iconify", window)
+    z_still_selects("an iconify after the window manager restarted")
+    desktop.click(x, y)
+    z_still_selects("a click on the button after the window manager restarted")
     desktop.key(window, "Escape")
     check(exit_status(game) == 0, "Esc: exit status %r" % game.returncode)
 
 
+def test_iconify_undone_however_late_the_state_comes(desktop):
+    # The X probe plays the window manager, one that sets WM_STATE well
+    # after it has unmapped the window.
+    game = desktop.start_game([desktop.args.game])
+    window = desktop.window_of(game)
+    desktop.probe("late-iconify", window, 300)
+    desktop.key(window, "Escape")
+    check(exit_status(game) == 0, "Esc: exit status %r" % game.returncode)
+
+
+# With no window manager of its own; once, as the rule is the game's alone.
+test_iconify_undone_however_late_the_state_comes.desktop_options = {"kind": "bare"}
+test_iconify_undone_however_late_the_state_comes.desktops = ("openbox",)
+
+
 if __name__ == "__main__":
-    main([test_nothing_of_the_game_outside_the_panel, test_clicks_on_its_button_leave_it_the_keys], "panel")
+    main([test_nothing_of_the_game_outside_the_panel, test_clicks_on_its_button_leave_it_the_keys,
+          test_iconify_undone_however_late_the_state_comes], "panel")

@@ -1,15 +1,16 @@
 """The game as installed, on KDE Plasma's own task manager: Plasma ties a
 window to a desktop entry and may draw the entry's icon in place of the
 window's. Started from the menu's entry, the task's icon on the screen must be
-the window's live egg, blinking, and every request's colour. And the hatch box
-under KWin, while another program has the keys."""
+the window's live egg, blinking, and every request's colour; the selected
+command shows as the task's number badge, and goes with the title. And the hatch box
+under KWin, while another program has the keys: the task keeps the live egg."""
 
 import os
 import re
 import subprocess
 import time
 
-from desktop import Icons, Trace, check, main, wait_for
+from desktop import Icons, Trace, check, main, the_task, wait_for
 # KWin's own rules for a window that comes while another program has the keys.
 from hatch_test import test_box_waits_while_another_program_has_the_keys
 
@@ -24,15 +25,6 @@ def process_ended(pid):
         return True
 
 
-def the_task(desktop, icons):
-    """Where the panel shows the game's task icon (x, y), once it shows one of the icons."""
-    panels = desktop.panels()
-    check(panels, "no panel on the screen")
-    return wait_for("the game's icon on the panel", lambda: next(
-        (place for place in (icons.find(desktop.screenshot(), panel) for panel in panels) if place), None),
-        timeout=10, interval=0.2)
-
-
 def watch(desktop, icons, place, seconds, until=lambda seen: False, on_change=None):
     """The icons the task showed over the time, in turn, each change once."""
     seen = []
@@ -44,6 +36,52 @@ def watch(desktop, icons, place, seconds, until=lambda seen: False, on_change=No
             if on_change:
                 on_change(seen)
     return seen
+
+
+def badge_reader(desktop, icons, place):
+    """What the task shows where Plasma draws a badge (the icon's top right
+    corner, and up to 6 px beyond it), at the pixels no icon covers: the
+    panel's own there unless a badge is drawn, whichever frame the egg shows."""
+    x, y = place
+    spots = [(dx, dy) for dy in range(14) for dx in range(24, 38)
+             if dx >= 32 or all(image[dy][dx] is None for _, image in icons.images())]
+
+    def read():
+        screen = desktop.grab((x + 24, y, 14, 14))
+        return tuple(screen.pixel(x + dx, y + dy) for dx, dy in spots)
+    return read
+
+
+def steady(read, what, condition):
+    """The first reading that the next one repeats (the badge fades in and out) and that meets condition."""
+    last = [None]
+
+    def probe():
+        now = read()
+        ready = now == last[0] and condition(now)
+        last[0] = now
+        return now if ready else None
+    return wait_for(what, probe, timeout=10, interval=0.1)
+
+
+def check_the_badge(desktop, icons, place, window):
+    """Z shows 1, the next Z another number, the title takes the badge away,
+    and a Z shows 1 again; left showing for Esc."""
+    read = badge_reader(desktop, icons, place)
+    bare = steady(read, "the task without a badge", lambda _: True)
+    desktop.key(window, "z")
+    desktop.park_pointer()
+    one = steady(read, "a badge after Z", lambda now: now != bare)
+    desktop.key(window, "z")
+    desktop.park_pointer()
+    steady(read, "another number after the second Z", lambda now: now not in (bare, one))
+    desktop.key(window, "z", "z", "z", "z")
+    desktop.park_pointer()
+    steady(read, "no badge on the title", lambda now: now == bare)
+    desktop.key(window, "z")
+    desktop.park_pointer()
+    steady(read, "the badge of 1 again", lambda now: now == one)
+    return read, one
 
 
 def test_the_installed_game_shows_the_live_egg(desktop):
@@ -68,8 +106,10 @@ def test_the_installed_game_shows_the_live_egg(desktop):
         check(len(eggs) >= 3 and len({e % 2 for e in eggs}) == 2,
               "the task's icon at %r did not blink through the egg's frames: %r" % (place, seen))
         desktop.screenshot("linux-taskbar-plasma.png")
+        read, one = check_the_badge(desktop, icons, place, window)
         desktop.key(window, "Escape")
         wait_for("the game to end on Esc", lambda: process_ended(pid), timeout=5)
+        steady(read, "the badge gone after Esc", lambda now: now != one)
     finally:
         if not process_ended(pid):
             os.kill(pid, 9)
@@ -113,5 +153,14 @@ test_the_installed_game_shows_the_live_egg.desktops = ("plasma",)
 test_the_installed_game_shows_the_live_egg.desktop_options = {"installed": True}
 
 
+def test_box_with_the_installed_entries(desktop):
+    """The hatch box under KWin while another program has the keys, with the
+    entries Plasma ties the game's windows to."""
+    test_box_waits_while_another_program_has_the_keys(desktop)
+
+
+test_box_with_the_installed_entries.desktop_options = {"installed": True}
+
+
 if __name__ == "__main__":
-    main([test_the_installed_game_shows_the_live_egg, test_box_waits_while_another_program_has_the_keys], "plasma")
+    main([test_the_installed_game_shows_the_live_egg, test_box_with_the_installed_entries], "plasma")

@@ -4,9 +4,19 @@ button, the keys, and the ways out."""
 import os
 import signal
 import subprocess
+import sys
 import time
 
 from desktop import CAPTIONS, TITLE, Failure, Icons, Trace, check, ended_with_0, exit_status, main, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "bench"))
+from wakeups import switches  # noqa: E402
+
+# Wake-ups beyond one a tick that the idle game may have over IDLE_TICKS
+# ticks: the tick that is running as the count starts or ends. Watching its
+# own icon change would cost two more every tick.
+IDLE_TICKS = 30
+IDLE_ALLOWANCE = 3
 
 
 def wait_caption(desktop, window, expected, what):
@@ -114,6 +124,27 @@ def test_request_colour_on_the_tick_after_it_was_raised(desktop):
     desktop.check_trace(trace)
 
 
+def test_idle_game_wakes_once_a_tick(desktop):
+    trace = Trace(os.path.join(desktop.tmp, "trace"))
+    game = desktop.start_game([desktop.args.testbuild, "--tick-ms", "50", "--trace", trace.path])
+    window = desktop.window_of(game)
+    # Past the start-up's work.
+    wait_for("a few ticks", lambda: len(trace.events("tick")) >= 5, timeout=5)
+    ticks = len(trace.events("tick"))
+    before = switches(game.pid)
+    wait_for("%d more ticks" % IDLE_TICKS, lambda: len(trace.events("tick")) >= ticks + IDLE_TICKS, timeout=10)
+    after = switches(game.pid)
+    ticks = len(trace.events("tick")) - ticks
+    woken = {"%s %d" % (comm, tid): count - before.get(tid, (comm, 0))[1] for tid, (comm, count) in after.items()}
+    check(sum(woken.values()) <= ticks + IDLE_ALLOWANCE,
+          "%d wake-ups in %d ticks, by thread: %r" % (sum(woken.values()), ticks, woken))
+    desktop.key(window, "Escape")
+    check(exit_status(game) == 0, "Esc: exit status %r" % game.returncode)
+
+
+test_idle_game_wakes_once_a_tick.desktops = ("openbox",)
+
+
 def end_each_way(desktop, ways):
     """(how, action on the window and the game): each on a game of its own."""
     for how, action in ways:
@@ -143,5 +174,6 @@ test_alt_f4_that_the_window_manager_lets_through.desktops = ("openbox",)
 
 if __name__ == "__main__":
     main([test_title_emblem_and_first_three_frames, test_keys_by_code,
-          test_request_colour_on_the_tick_after_it_was_raised, test_ways_out_end_with_status_0,
+          test_request_colour_on_the_tick_after_it_was_raised, test_idle_game_wakes_once_a_tick,
+          test_ways_out_end_with_status_0,
           test_alt_f4_that_the_window_manager_lets_through], "taskbar")

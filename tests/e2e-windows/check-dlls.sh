@@ -14,6 +14,12 @@ for exe in "$@"; do
       status=1
     fi
   done
+  # comctl32 is loaded with the birth window: Wine's, as it loads, decodes
+  # three 256 x 256 icons the game would hold all along.
+  if grep -qix 'comctl32.dll' <<<"$dlls"; then
+    echo "FAIL: $exe loads comctl32 at start"
+    status=1
+  fi
   # The subsystem: a window program, with no console.
   headers=$(x86_64-w64-mingw32-objdump -p "$exe")
   grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || {

@@ -25,8 +25,10 @@ class SessionError(Exception):
 
 
 class Session:
-    def __init__(self, kind="openbox", sound="none", openbox_rc=None, screen=None, data_dir=None):
+    def __init__(self, kind="openbox", sound="none", openbox_rc=None, screen=None, data_dir=None, bus=False):
         command = [WITH_DESKTOP, kind, "--sound", sound]
+        if bus:
+            command.append("--bus")
         if data_dir:
             command += ["--data-dir", data_dir]
         if openbox_rc:

@@ -38,6 +38,7 @@ harness_tmp=$(mktemp -d /tmp/punitama-test.XXXXXX)
 harness_pids=()
 harness_sink=heard
 harness_recorder=
+harness_recording=
 harness_wine_prefix=
 harness_screen=1024x768
 harness_wine_screen=1024x700
@@ -264,6 +265,7 @@ harness_record() {
   env -u WINEPREFIX setpriv --pdeathsig KILL -- parec -d "$harness_sink.monitor" --raw --format=s16le --rate=22050 --channels=1 \
     --latency-msec=20 --process-time-msec=10 >"$file" 2>"$harness_tmp/parec.log" &
   harness_recorder=$!
+  harness_recording=$file
   harness_pids+=("$harness_recorder")
   # The monitor takes a moment before it delivers anything: 0.1 s of silence first.
   local until=$((SECONDS + 20))
@@ -276,12 +278,20 @@ harness_record() {
 
 harness_record_stop() {
   [ -n "$harness_recorder" ] || return 0
-  # What was played last is still on its way through the sink.
-  sleep 0.3
+  # What was played last has gone through the sink once the server lists no
+  # stream playing, and is in the recording once the monitor has delivered a
+  # tenth of a second more.
+  harness_until 10 harness_no_streams || true
+  local size
+  size=$(stat -c %s "$harness_recording")
+  harness_until 10 harness_grown "$harness_recording" $((size + 4410)) || true
   kill -INT "$harness_recorder" 2>/dev/null || true
   wait "$harness_recorder" 2>/dev/null || true
   harness_recorder=
 }
+
+harness_no_streams() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
+harness_grown() { [ "$(stat -c %s "$1")" -ge "$2" ]; }
 
 # The peak amplitude (0 to 1) of a recording made by harness_record.
 harness_peak() {
@@ -334,9 +344,11 @@ harness_wine_leftovers() {
   # shellcheck disable=SC1003  # backslashes of Windows paths
   harness_wine_processes | grep -v -E 'wineserver|C:\\windows\\system32\\' || true
   timeout 20 wineserver -k >/dev/null 2>&1 || true
-  sleep 0.5
+  harness_until 10 harness_no_wine_processes || true
   harness_wine_processes
 }
+
+harness_no_wine_processes() { [ -z "$(harness_wine_processes)" ]; }
 
 harness_wine_processes() {
   local pid

@@ -72,9 +72,15 @@ for signal in TERM KILL; do
   for _ in $(seq 600); do [ -s "$work/tmp" ] && break; sleep 0.05; done
   kill -$signal $session
   wait $session 2>/dev/null
-  sleep 1
-  left=$(leftovers)
-  [ $signal = KILL ] && left=$(grep -v '^folder\|sleep 60' <<<"$left"); tmp=$(cat "$work/tmp"); [ $signal = KILL ] && rm -rf "$tmp"
+  # Servers killed with their session may take a moment to go.
+  until=$((SECONDS + 20))
+  while :; do
+    left=$(leftovers)
+    [ $signal = KILL ] && left=$(grep -v '^folder\|sleep 60' <<<"$left")
+    [ -z "$left" ] || [ $SECONDS -ge $until ] && break
+    sleep 0.05
+  done
+  tmp=$(cat "$work/tmp"); [ $signal = KILL ] && rm -rf "$tmp"
   report "a session stopped with SIG$signal leaves no server behind" "$([ -z "$left" ] && echo yes || echo no)" "$left"
 done
 

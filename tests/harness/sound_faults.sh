@@ -9,6 +9,9 @@
 #   no-server  the harness's stand-in cues, no sound server at all
 #   changing   a sound server that works, each cue rewritten in place every
 #              50 ms, now a tone, now cut short, now something that is no sound
+#   lying-size a sound server that works, each cue a tone whose sample chunk
+#              claims 0x80000000 bytes (Windows only: winmm copies what the
+#              size field says)
 # Whatever the fault, the game plays select, enter, request and hatch cues,
 # reaches the birth window, prints nothing, ends with status 0 once that is
 # closed, keeps the game's rules, and nothing in it waits.
@@ -57,7 +60,16 @@ sound_fault() {
         done' - "$harness_tmp" "$folder"
       harness_sound sink
       ;;
-    *) harness_fail "no such sound fault: $case (missing, garbage, no-server, changing)" ;;
+    lying-size)
+      "$harness_dir/make-tones.sh" "$harness_tmp" 0.25 0.8 || return 1
+      local n
+      for n in 1 2 3 4; do
+        "$harness_dir/../sound/wav_variants.py" "$harness_tmp/ptsound$n.wav" lying-size "$folder/ptsound$n.wav" ||
+          return 1
+      done
+      harness_sound sink
+      ;;
+    *) harness_fail "no such sound fault: $case (missing, garbage, no-server, changing, lying-size)" ;;
   esac
 }
 

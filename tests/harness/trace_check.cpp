@@ -1,4 +1,4 @@
-// Reads the trace a test build wrote (ui/trace_platform.h: one line per
+// Reads the trace a test build wrote (tests/testbuild/trace_platform.h: one line per
 // operation and event, on either desktop) and checks it against the game's
 // rules, event by event; reports what it counted.
 //

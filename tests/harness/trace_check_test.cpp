@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "support/best_command.h"
-#include "ui/dummy/dummy_platform.h"
-#include "ui/test_build.h"
+#include "tests/testbuild/dummy_platform.h"
+#include "tests/testbuild/test_build.h"
 #include "ui/utf8.h"
 
 namespace punitama {

@@ -7,7 +7,7 @@
 #                              harness's in BUILD_DIR's compile database (a mingw-w64
 #                              build: only those of its own, win32 in their path)
 # clang-tidy takes seconds a file, most of it in Qt's and Windows' headers, so it
-# reads what the player runs and what judges it; the unit tests, the art tool and
+# reads what the player runs, the test build and what judges it; the unit tests, the art tool and
 # the benchmarks are left to the compiler's warnings.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -68,7 +68,7 @@ files = {e["file"] for e in json.load(open(db))}
 for f in sorted(files):
     if (f.startswith(root + "/") and not f.startswith(build + "/") and f.endswith(".cpp")
             and not f.endswith("_test.cpp") and re.search(own, f[len(root):])
-            and re.match(r"/(pet|sound|ui|app|assets|tests/harness)/", f[len(root):])):
+            and re.match(r"/(pet|sound|ui|app|assets|tests/harness|tests/testbuild)/", f[len(root):])):
         print(f)
 EOF
     [ -s "$build/lint-tidy-files" ] || { echo "lint: no sources in $build/compile_commands.json" >&2; exit 1; }

@@ -14,8 +14,8 @@ fail() { echo "FAIL: $*"; status=1; }
 
 hicolor=./usr/share/icons/hicolor
 expected="./usr/games/punitama
+./usr/share/applications/example.punitama.punitama.desktop
 ./usr/share/applications/punitama-egg.desktop
-./usr/share/applications/punitama.desktop
 ./usr/share/doc/punitama/changelog.gz
 ./usr/share/doc/punitama/copyright
 ./usr/share/games/punitama/ptsound1.wav
@@ -27,7 +27,7 @@ $hicolor/256x256/apps/punitama.png
 $hicolor/32x32/apps/punitama.png
 $hicolor/64x64/apps/punitama.png
 ./usr/share/man/man6/punitama.6.gz
-./usr/share/metainfo/punitama.metainfo.xml"
+./usr/share/metainfo/example.punitama.punitama.metainfo.xml"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "files in the package:"$'\n'"$files"
 
@@ -40,7 +40,7 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = punitama ] || fail "package name"
 
 dpkg-deb -x "$deb" "$work/root"
-entry=$work/root/usr/share/applications/punitama.desktop
+entry=$work/root/usr/share/applications/example.punitama.punitama.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 for line in 'Name=ぷにたま' 'Name[ja]=ぷにたま' 'Name[en]=Punitama' 'Icon=punitama' 'Exec=/usr/games/punitama' \
             'Path=/usr/share/games/punitama' 'Type=Application'; do
@@ -103,9 +103,9 @@ diff "$work/licence.src" "$work/licence.deb" || fail "the Expat text differs fro
 version=$(dpkg-deb -f "$deb" Version)
 zcat "$work/root/usr/share/doc/punitama/changelog.gz" | head -1 | grep -Fq "punitama ($version) " ||
   fail "the changelog's latest entry is not version $version"
-grep -Fq "<release version=\"$version\"" "$work/root/usr/share/metainfo/punitama.metainfo.xml" ||
+grep -Fq "<release version=\"$version\"" "$work/root/usr/share/metainfo/example.punitama.punitama.metainfo.xml" ||
   fail "the metadata lists no release $version"
-for text in "$entry" "$egg" "$copyright" "$work/root/usr/share/metainfo/punitama.metainfo.xml"; do
+for text in "$entry" "$egg" "$copyright" "$work/root/usr/share/metainfo/example.punitama.punitama.metainfo.xml"; do
   grep -H '@[A-Z_]*@' "$text" && fail "$(basename "$text") still holds a placeholder"
 done
 

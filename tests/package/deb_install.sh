@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The .deb on this machine: installs with apt-get, the game started as its
-# desktop entry says (Exec in Path) shows its window with the title, plays cue
-# 4 from the installed cues when Z is pressed and ends on Esc; then the package
-# goes away without a trace. Needs root (or password-less sudo); skips (77)
+# desktop entry says (Exec in Path, with Qt's platform set to Wayland) shows
+# its window with the title, plays cue 4 from the installed cues when Z is
+# pressed and ends on Esc; then the package goes away without a trace. Needs root (or password-less sudo); skips (77)
 # otherwise, and when punitama is already installed, which it leaves alone.
 #   deb_install.sh PACKAGE_DIR X_PROBE
 set -euo pipefail
@@ -41,7 +41,7 @@ installed=yes
 "${apt[@]}" install --no-install-recommends "$deb" >"$harness_tmp/apt.log" 2>&1 ||
   { cat "$harness_tmp/apt.log"; fail "apt-get install"; exit 1; }
 
-entry=/usr/share/applications/punitama.desktop
+entry=/usr/share/applications/example.punitama.punitama.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 path=$(sed -n 's/^Path=//p' "$entry")
 echo "entry: Exec=$exec_line Path=$path"
@@ -59,9 +59,12 @@ harness_sound sink || { fail "no sound server"; exit 1; }
 heard=$harness_tmp/heard.raw
 harness_record "$heard" || { fail "no recording"; exit 1; }
 
-# As a launcher does: in the entry's folder, with the session's PATH.
+# As a launcher does: in the entry's folder, with the session's PATH; and
+# with Qt told to use Wayland, as Sway's and Hyprland's users often have it:
+# the game runs on X11 all the same.
 # shellcheck disable=SC2086  # the entry's Exec line, split as a launcher splits it
-(cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games $exec_line >"$harness_tmp/game.log" 2>&1) &
+(cd "$path" && exec env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games QT_QPA_PLATFORM=wayland \
+  $exec_line >"$harness_tmp/game.log" 2>&1) &
 game=$!
 wid=$("$probe" find "$game" 10 '【ぷにたま】' || true)
 if [ -z "$wid" ]; then
@@ -84,16 +87,20 @@ named=$("$probe" entry "$wid")
 
 "$probe" keys "$wid" z || fail "could not activate the window"
 caption=""
-for _ in $(seq 30); do
+for _ in $(seq 100); do
   caption=$("$probe" caption "$wid")
   [ "$caption" = '：あたためる' ] && break
   sleep 0.1
 done
 [ "$caption" = '：あたためる' ] || fail "Z did not select the first command: $caption"
-sleep 1
+# The selection's cue, heard, before the game goes.
+until=$((SECONDS + 20))
+until awk -v p="$(harness_peak "$heard")" 'BEGIN { exit !(p > 0.05) }' || [ $SECONDS -ge $until ]; do
+  sleep 0.1
+done
 "$probe" keys - Escape
 code=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   kill -0 "$game" 2>/dev/null || { wait "$game" && code=0 || code=$?; break; }
   sleep 0.1
 done
@@ -110,7 +117,7 @@ awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "nothing was heard fr
 installed=no
 dpkg-query -W -f='${Status}' punitama 2>/dev/null | grep -q 'install ok installed' && fail "dpkg still lists punitama"
 for gone in /usr/games/punitama "$entry" "$egg" /usr/share/games/punitama /usr/share/icons/hicolor/32x32/apps/punitama.png \
-            /usr/share/man/man6/punitama.6.gz /usr/share/metainfo/punitama.metainfo.xml /usr/share/doc/punitama; do
+            /usr/share/man/man6/punitama.6.gz /usr/share/metainfo/example.punitama.punitama.metainfo.xml /usr/share/doc/punitama; do
   [ ! -e "$gone" ] || fail "$gone is left after purge"
 done
 [ $status = 0 ] && echo "installed, played and removed: $(basename "$deb")"

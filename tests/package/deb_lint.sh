@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The .deb as Debian's own tools see it: lintian finds no error and no warning;
 # the AppStream metadata validates and points at the package's desktop entry,
-# with names and summaries in Japanese and English; the manual page renders
+# with names and summaries in Japanese and English; its id, its file and the
+# menu entry's file agree, so a software centre knows the installed game as
+# its own; the menu entry's keywords find the game in every language; the manual page renders
 # without a warning and says what a player needs.
 #   deb_lint.sh PACKAGE_DIR
 set -euo pipefail
@@ -24,7 +26,7 @@ grep -Eq '^[EW]: ' "$work/lintian.txt" && fail "lintian found errors or warnings
 dpkg-deb -x "$deb" "$work/root"
 share=$work/root/usr/share
 
-metainfo=$share/metainfo/punitama.metainfo.xml
+metainfo=$(ls "$share"/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate"
 python3 - "$metainfo" "$share/applications" <<'PY' || fail "the metadata"
 import os, sys
@@ -51,6 +53,28 @@ entries = sorted(e for e in os.listdir(sys.argv[2])
                  if "NoDisplay=true" not in open(os.path.join(sys.argv[2], e), encoding="utf-8").read().splitlines())
 if launchables != entries:
     problems.append(f"launchable {launchables} is not the package's menu entry {entries}")
+# A desktop application's id is its desktop entry's name, and its metadata
+# file is named after it.
+cid = (root.findtext("id") or "").strip()
+if entries != [cid + ".desktop"]:
+    problems.append(f"the id {cid!r} is not the menu entry's name {entries}")
+if os.path.basename(sys.argv[1]) != cid + ".metainfo.xml":
+    problems.append(f"the metadata file {os.path.basename(sys.argv[1])} is not named after the id {cid!r}")
+# Searched by name or keyword, the game is found as punitama, egg and tamago
+# whichever language the desktop speaks: each language's Keywords, or the
+# untranslated ones where it has none, together with its Name.
+if entries:
+    lines = open(os.path.join(sys.argv[2], entries[0]), encoding="utf-8").read().splitlines()
+    keys = dict(line.split("=", 1) for line in lines if "=" in line and not line.startswith("#"))
+    langs = {k[k.index("[") + 1:-1] for k in keys if "[" in k} | {"C"}
+    for want_lang in sorted(langs):
+        def localised(key):
+            return keys.get(f"{key}[{want_lang}]", keys.get(key, ""))
+        words = {w.casefold() for w in localised("Keywords").split(";") if w}
+        words.add(localised("Name").casefold())
+        missing = [w for w in ("punitama", "egg", "tamago") if w not in words]
+        if missing:
+            problems.append(f"in locale {want_lang} the entry is not found as {missing}")
 rating = root.find("content_rating")
 if rating is None or not (rating.get("type") or "").startswith("oars-"):
     problems.append("no OARS content rating")
@@ -70,7 +94,7 @@ man_warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" 2>&1 
 groff_warnings=$(groff -k -man -ww -z -Tutf8 "$work/punitama.6" 2>&1)
 [ -z "$groff_warnings" ] || fail "groff -ww: $groff_warnings"
 MANWIDTH=80 man -l "$manpage" 2>/dev/null | col -b >"$work/page.txt"
-entry_path=$(sed -n 's/^Path=//p' "$share/applications/punitama.desktop")
+entry_path=$(sed -n 's/^Path=//p' "$share/applications/example.punitama.punitama.desktop")
 for text in NAME SYNOPSIS DESCRIPTION 'HOW TO PLAY' FILES 'EXIT STATUS' 'Z, 1, keypad 1' 'X, 2, keypad 2' Esc \
             '：あたためる' '：なでる' pink yellow green aquamarine hatches ptsound1.wav ptsound2.wav ptsound3.wav \
             ptsound4.wav 'working directory' "$entry_path" /usr/share/doc/punitama/copyright; do

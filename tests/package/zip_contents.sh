@@ -40,7 +40,8 @@ lf=$(tr -cd '\n' <"$readme" | wc -c)
 crlf=$(grep -c $'\r$' "$readme" || true)
 [ "$lf" -gt 0 ] && [ "$lf" = "$crlf" ] || fail "readme.txt lines do not all end in CRLF ($crlf of $lf)"
 for text in 'punitama.exe' '【ぷにたま】' 'Esc' 'Z / 1' 'X / 2' 'Double-click' 'ダブルクリック' \
-  'Windows 11' 'Combine taskbar' 'badge' 'しるし'; do
+  'Windows 11' 'Combine taskbar' 'badge' 'しるし' 'Num Lock' 'few minutes' '数分' 'your points' '点数' \
+  'Closing that window ends the game' 'ゲームはおわります'; do
   grep -Fq "$text" "$readme" || fail "readme.txt does not mention $text"
 done
 for text in 'MIT ライセンス' 'LICENSE.txt をごらんください' 'under the MIT License' 'LICENSE.txt in this folder'; do

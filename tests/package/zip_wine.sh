@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The unpacked Windows zip under Wine: the probe starts punitama.exe in its
 # folder, finds its window with the title, presses Z and Esc; cue 4, read from
-# the WAV beside the exe, must reach the sound server.
+# the WAV beside the exe, must reach the sound server. The folder is named in
+# Japanese and Wine runs in the C locale (with UTF-8 file names), whose ANSI
+# code page cannot spell it.
 #   zip_wine.sh PACKAGE_DIR PROBE     (PUNITAMA_WINEPREFIX: the build tree's prefix)
 set -euo pipefail
 zip=$(ls "$1"/punitama-*-windows.zip)
@@ -11,8 +13,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-unzip -q "$zip" -d "$harness_tmp/unpacked"
-folder=$harness_tmp/unpacked/$(basename "$zip" .zip)
+unpacked=$harness_tmp/ゲーム/ぷにたま
+mkdir -p "$unpacked"
+unzip -q "$zip" -d "$unpacked"
+folder=$unpacked/$(basename "$zip" .zip)
+export LC_ALL=C.UTF-8
 cp "$probe" "$harness_tmp/probe.exe"
 
 harness_x

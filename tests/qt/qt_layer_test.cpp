@@ -217,7 +217,7 @@ class QtLayerTest : public QObject {
   void CentredWithItsFrame() {
     QFETCH(QMargins, frame);
     TanjyouForm form([] {});
-    form.CentreOnScreen(frame);
+    punitama::qt::CentreOnScreen(form, frame);
     const QRect client = form.geometry();
     QCOMPARE(client.size(), QSize(325, 101));
     const QRect whole = client.marginsAdded(frame);

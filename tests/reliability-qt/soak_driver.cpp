@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "support/planted_leak.h"
-#include "ui/forwarding_platform.h"
+#include "tests/testbuild/forwarding_platform.h"
+#include "tests/testbuild/qt/qt_trace.h"
+#include "tests/testbuild/test_build.h"
 #include "ui/qt/qt_platform.h"
-#include "ui/qt/qt_trace.h"
-#include "ui/test_build.h"
 
 namespace {
 

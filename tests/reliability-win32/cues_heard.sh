@@ -22,7 +22,6 @@ out=$tmp/probe.txt
 (cd "$tmp/play" && harness_wine_desktop 150 "$(harness_winpath "$build/tests/harness/probe.exe")" hatch-play \
   "$(harness_winpath "$out")" 120000 "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 3 \
   --tick-ms 10 --trace "$(harness_winpath "$trace")") || true
-sleep 1
 harness_record_stop
 timeout 30 wineserver -w || true
 cat "$out"

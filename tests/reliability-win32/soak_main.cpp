@@ -22,8 +22,8 @@
 #include "pet/pet_state.h"
 #include "pet/random_source.h"
 #include "support/planted_leak.h"
+#include "tests/testbuild/forwarding_platform.h"
 #include "ui/cues.h"
-#include "ui/forwarding_platform.h"
 #include "ui/game.h"
 #include "ui/win32/win32_platform.h"
 

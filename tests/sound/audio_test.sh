@@ -2,7 +2,8 @@
 # Plays test tones of distinct pitch through PlayWave into a null sink of a
 # private PulseAudio server and checks, from a recording of the sink's
 # monitor, what was heard: the named cue, a newer cue cutting an older one
-# short, and a file that appears or changes while the program runs.
+# short, every sample format at its level, and a file that appears or changes
+# while the program runs.
 #   audio_test.sh TONE_TRACK MPEG_ENCODE PROBE [RUNNER...]     (RUNNER: e.g. tests/harness/wine-run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -115,6 +116,41 @@ blips=$(awk '$3 > 1600 && $3 < 1920' <<<"$heard" | wc -l)
 expect "five presses" "$heard" "$blips == 5 && $(near 'f[n]' 880) && e[n] - s[n] > 0.4" \
   "five starts of the cue, the last one whole"
 
+# Every sample format and layout Windows plays, each a tone of a pitch of its
+# own at half of full scale in every channel, so that whatever the server mixes
+# the channels down to, the level heard is the file's: 8 to 32-bit integers,
+# 32-bit float, 1 to 8 channels, plain and extensible headers, rates from
+# 8 to 96 kHz.
+formats=(u8-1-11025-plain u8-2-8000-ext s16-1-16000-plain s16-2-44100-plain s16-3-48000-ext s16-4-22050-ext
+         s16-5-32000-ext s16-6-44100-ext s16-7-48000-ext s16-8-44100-ext s24-1-96000-plain s24-2-88200-ext
+         s32-6-48000-ext f32-1-22050-plain f32-2-44100-ext f32-8-48000-ext)
+# Windows refuses a plain header with more than two channels or 32-bit
+# integers; the Linux build plays them, 8 channels in Windows' 7.1 layout.
+[ ${#runner[@]} -gt 0 ] || formats+=(s16-4-22050-plain s16-8-22050-plain s32-1-44100-plain)
+pitches=()
+script=()
+made=()
+for i in "${!formats[@]}"; do
+  # 8% apart and more, as tone-track tells pitches apart.
+  pitches[i]=$(awk -v i="$i" 'BEGIN { printf "%d", 400 * 1.1 ^ i }')
+  made+=("${formats[i]}-${pitches[i]}" "format$i.wav")
+  script+=(play "format$i.wav" wait 400)
+done
+"$here/wav_variants.py" "${made[0]}" tone "${made[@]:1}"
+heard=$(hear formats "${script[@]}")
+for i in "${!formats[@]}"; do
+  # The run at this cue's pitch, and the recording's peak within it.
+  run=$(awk -v hz="${pitches[i]}" '$3 > hz * 0.96 && $3 < hz * 1.04 { print $1, $2; exit }' <<<"$heard")
+  level=0
+  if [ -n "$run" ]; then
+    read -r start end <<<"$run"
+    level=$(sox -t raw -r 22050 -b 16 -c 1 -e signed-integer formats.raw -n trim "$start" "=$end" stat 2>&1 |
+      sed -n 's/^Maximum amplitude: *//p')
+  fi
+  expect "format ${formats[i]}" "$run" "n == 1 && d1 > 0.15 && d1 < 0.35 && $level > 0.4 && $level < 0.6" \
+    "heard at ${pitches[i]} Hz for its 0.25 s at half of full scale (peak $level)"
+done
+
 if [ ${#runner[@]} -eq 0 ]; then
   # The Linux backend opens one stream for a run of cues of one format.
   for name in burst presses; do
@@ -139,29 +175,21 @@ if [ ${#runner[@]} -eq 0 ]; then
     "the big file's tone, then the good cue after it"
 fi
 
-if [ ${#runner[@]} -gt 0 ]; then
-  # Open: under Wine the changed file is not heard yet.
-  echo "skipped under Wine: file appears and changes"
-  [ $failures -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
-  exit 0
-fi
-
 # A cue is what the file held when it started: overwritten in place while it
 # sounds (by a longer tone of another pitch), it plays on as it was, whole.
 sox "${fmt[@]}" -n long1760.wav synth 1.5 sine 1760 gain -n -3
 cp long880.wav ptsound1.wav
-heard=$(hear overwritten play ptsound1.wav wait 300 copy long1760.wav ptsound1.wav wait 1300)
+# The long wait after: a cue that a loaded machine starts late still ends
+# before the probe does.
+heard=$(hear overwritten play ptsound1.wav wait 300 copy long1760.wav ptsound1.wav wait 2300)
 expect "overwritten" "$heard" "n == 1 && $(near 'f[1]' 880) && d1 > 0.7 && d1 < 0.9" \
   "the 0.8 s tone at 880 Hz whole, nothing of the new contents"
 
 # Resolved at each call: missing, then there, then replaced by another pitch;
 # an empty file in between holds nothing up.
 rm -f ptsound2.wav
-# Wine's winmm keeps the file it last played open until the next call, so a
-# call for another (missing) name lets go of it before each change.
 heard=$(hear appears play ptsound2.wav wait 300 copy short880.wav ptsound2.wav play ptsound2.wav wait 1000 \
-  play other.wav copy empty.wav ptsound2.wav play ptsound2.wav wait 300 \
-  play other.wav copy short1760.wav ptsound2.wav play ptsound2.wav wait 1000)
+  copy empty.wav ptsound2.wav play ptsound2.wav wait 300 copy short1760.wav ptsound2.wav play ptsound2.wav wait 1000)
 expect "file appears and changes" "$heard" \
   "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \
   "silence while missing, then the file's first and its new contents"

@@ -19,11 +19,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -101,10 +100,12 @@ int main(int argc, char** argv) {
     } else if (args[i] == "return" && !hasOperand) {
       return status;
     } else if (args[i] == "copy" && i + 2 < args.size()) {
-      std::error_code error;
-      std::filesystem::copy_file(args[i + 1], args[i + 2], std::filesystem::copy_options::overwrite_existing,
-                                 error);
-      if (error) {
+      // Rewritten in place, as an editor saves: the same file, new contents.
+      // (mingw's copy_file takes any two files for the same one.)
+      std::ifstream from(args[i + 1], std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(from), std::istreambuf_iterator<char>()};
+      std::ofstream to(args[i + 2], std::ios::binary | std::ios::trunc);
+      if (!from.is_open() || !to.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush()) {
         return 2;
       }
       i += 2;

@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
-"""Rewrites a plain 16-bit PCM WAV file in the other shapes a valid one may take.
+"""Rewrites a plain 16-bit PCM WAV file in the other shapes a valid one may take,
+or writes a tone in a format of its own.
 
     wav_variants.py SOURCE.wav padded OUT      odd-sized chunks with pad bytes
     wav_variants.py SOURCE.wav extensible OUT  WAVE_FORMAT_EXTENSIBLE, PCM sub-format
     wav_variants.py SOURCE.wav huge OUT        the tone, then ~200 MB of silence (sparse)
     wav_variants.py SOURCE.wav chunks OUT      20,000 empty unknown chunks before the format
+    wav_variants.py SOURCE.wav lying-size OUT  the samples under a size field of 0x80000000
     wav_variants.py SOURCE.mp3 mpeg OUT        MPEG layer 3 frames in a WAV file (format tag 0x55)
     wav_variants.py SOURCE.mp3 mpeg-damaged OUT  the same with each frame's body scrambled
+    wav_variants.py FORMAT tone OUT [FORMAT OUT]...
+                                              a 0.25 s tone at half of full scale in every channel,
+                                              then 0.15 s of silence; FORMAT is SAMPLES-CHANNELS-RATE-HEADER-HZ,
+                                              e.g. s24-8-96000-ext-880 (SAMPLES u8 s16 s24 s32 f32,
+                                              HEADER plain or ext); several files in one run
 """
+import math
 import random
 import struct
 import sys
@@ -72,8 +80,48 @@ def mpeg_wav(mp3, damaged):
     return riff([chunk(b"fmt ", fmt), chunk(b"fact", fact), chunk(b"data", mp3)])
 
 
+# The speakers WAVE files give each channel count (Windows' layouts).
+MASKS = {1: 0x4, 2: 0x3, 3: 0x7, 4: 0x33, 5: 0x37, 6: 0x3F, 7: 0x70F, 8: 0x63F}
+SUB_FORMAT_TAIL = bytes.fromhex("000000001000800000aa00389b71")
+
+
+def tone_wav(spec):
+    samples, channels, rate, header, hz = spec.split("-")
+    channels, rate, hz = int(channels), int(rate), float(hz)
+    bits, tag = int(samples[1:]), 3 if samples[0] == "f" else 1
+    width = bits // 8
+    frames = []
+    sound, length = int(rate * 0.25), int(rate * 0.4)
+    fade = rate * 0.005
+    for i in range(length):
+        value = 0.0
+        if i < sound:
+            value = 0.5 * math.sin(2 * math.pi * hz * i / rate) * min(1.0, i / fade, (sound - i) / fade)
+        if tag == 3:
+            one = struct.pack("<f", value)
+        elif bits == 8:
+            one = bytes([128 + round(value * 127)])
+        else:
+            one = round(value * (2 ** (bits - 1) - 1)).to_bytes(width, "little", signed=True)
+        frames.append(one * channels)
+    data = b"".join(frames)
+    align = width * channels
+    plain = struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+    if header == "ext":
+        fmt = struct.pack("<HHIIHHHHI", 0xFFFE, channels, rate, rate * align, align, bits, 22, bits,
+                          MASKS[channels]) + struct.pack("<H", tag) + SUB_FORMAT_TAIL
+    else:
+        fmt = plain + (struct.pack("<H", 0) if tag == 3 else b"")
+    return riff([chunk(b"fmt ", fmt), chunk(b"data", data)])
+
+
 def main():
     source, kind, out = sys.argv[1:4]
+    if kind == "tone":
+        pairs = [(source, out)] + list(zip(sys.argv[4::2], sys.argv[5::2]))
+        for spec, name in pairs:
+            open(name, "wb").write(tone_wav(spec))
+        return
     if kind in ("mpeg", "mpeg-damaged"):
         open(out, "wb").write(mpeg_wav(open(source, "rb").read(), kind == "mpeg-damaged"))
         return
@@ -96,6 +144,9 @@ def main():
     elif kind == "chunks":
         parts = [chunk(b"junk", b"")] * 20000 + [chunk(b"fmt ", fmt), chunk(b"data", data)]
         open(out, "wb").write(riff(parts))
+    elif kind == "lying-size":
+        body = b"WAVE" + chunk(b"fmt ", fmt) + struct.pack("<4sI", b"data", 0x80000000) + data
+        open(out, "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
     elif kind == "huge":
         size = 200_000_000
         with open(out, "wb") as f:

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/dummy/dummy_platform.h"
-#include "ui/test_build.h"
-#include "ui/trace_platform.h"
+#include "tests/testbuild/dummy_platform.h"
+#include "tests/testbuild/test_build.h"
+#include "tests/testbuild/trace_platform.h"
 
 namespace punitama {
 namespace {

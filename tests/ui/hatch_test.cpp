@@ -8,7 +8,7 @@
 
 #include "pet/hatch_outcome.h"
 #include "support/scripted_random.h"
-#include "ui/dummy/dummy_platform.h"
+#include "tests/testbuild/dummy_platform.h"
 #include "ui/main_form.h"
 
 namespace punitama {

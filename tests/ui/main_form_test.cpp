@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/scripted_random.h"
+#include "tests/testbuild/dummy_platform.h"
 #include "ui/cues.h"
-#include "ui/dummy/dummy_platform.h"
 
 namespace punitama {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "pet/pet_state.h"
 #include "support/pet_invariants.h"
-#include "ui/dummy/dummy_platform.h"
+#include "tests/testbuild/dummy_platform.h"
 #include "ui/main_form.h"
 
 namespace punitama {

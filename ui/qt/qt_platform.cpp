@@ -1,9 +1,7 @@
 #include "ui/qt/qt_platform.h"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -15,6 +13,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -38,64 +37,17 @@ namespace {
 
 constexpr std::uint32_t kKeySymDigit0 = 0x30;  // XK_0 .. XK_9 follow in order
 
-xcb_connection_t* XcbConnection() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-// Every keysym the server's keyboard mapping gives the key, at every group
-// and shift level.
-std::vector<std::uint32_t> KeySymsOfKey(std::uint32_t keycode) {
-  std::vector<std::uint32_t> syms;
-  xcb_connection_t* connection = XcbConnection();
-  if (connection == nullptr || keycode < 8 || keycode > 255) return syms;
-  const auto code = static_cast<xcb_keycode_t>(keycode);
-  xcb_get_keyboard_mapping_reply_t* reply =
-      xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, code, 1), nullptr);
-  if (reply == nullptr) return syms;
-  const xcb_keysym_t* first = xcb_get_keyboard_mapping_keysyms(reply);
-  const int count = xcb_get_keyboard_mapping_keysyms_length(reply);
-  syms.assign(first, first + count);
-  free(reply);  // NOLINT: xcb replies come from malloc
-  return syms;
-}
-
-constexpr std::uint32_t kFunctionMove = 0x4;
-constexpr std::uint32_t kFunctionClose = 0x20;
-
-constexpr std::uint32_t kDecorBorderTitleMenu = 0x2 | 0x8 | 0x10;
-constexpr std::uint32_t kDecorNone = 0;
-
-// Qt offers moving, resizing, minimising and maximising to the window manager
-// with every title bar; these hints allow only the given functions and
-// decorations. The window manager reads them when the window maps.
-void LimitWindowFunctions(QWidget& window, std::uint32_t functions,
-                          std::uint32_t decorations = kDecorBorderTitleMenu) {
-  xcb_connection_t* connection = XcbConnection();
-  if (connection == nullptr) return;
-  constexpr std::string_view kName = "_MOTIF_WM_HINTS";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(kName.size()), kName.data()),
-      nullptr);
-  if (atom == nullptr) return;
-  constexpr std::uint32_t kFunctionsAndDecorations = 0x1 | 0x2;
-  const std::array<std::uint32_t, 5> hints = {kFunctionsAndDecorations, functions, decorations, 0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      atom->atom, atom->atom, 32, hints.size(), hints.data());
-  free(atom);  // NOLINT: xcb replies come from malloc
-}
-
 // A window manager too busy to tell the frame beforehand (KWin on a loaded
 // machine) still frames the window: centre it again once the frame is known,
 // looking for a few seconds at most.
-void RecentreOnceFramed(TanjyouForm& form) {
+void RecentreOnceFramed(QWidget& window) {
   constexpr int kPollMs = 50;
   constexpr int kPolls = 100;
-  auto* poll = new QTimer(&form);
+  auto* poll = new QTimer(&window);
   poll->setInterval(kPollMs);
-  QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, left = kPolls]() mutable {
-    const std::optional<QMargins> frame = x11::FrameExtents(form, std::chrono::milliseconds(0));
-    if (frame) form.CentreOnScreen(*frame);
+  QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, left = kPolls]() mutable {
+    const std::optional<QMargins> frame = x11::FrameExtents(window, std::chrono::milliseconds(0));
+    if (frame) CentreOnScreen(window, *frame);
     if (frame || --left == 0) {
       poll->stop();
       poll->deleteLater();
@@ -103,6 +55,33 @@ void RecentreOnceFramed(TanjyouForm& form) {
   });
   poll->start();
 }
+
+// The frame is the window manager's; ask it how big it will be, so the whole
+// window, not only its client area, lands in the middle.
+std::optional<QMargins> AskForFrame(const QWidget& window) {
+  constexpr auto kFrameWait = std::chrono::milliseconds(500);
+  return x11::FrameExtents(window, kFrameWait);
+}
+
+// The hatch box takes its size only as it is shown: it is centred then, just
+// before it maps.
+class HatchBox final : public QMessageBox {
+ public:
+  HatchBox(const QString& title, const QString& text)
+      : QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok) {}
+
+  bool FrameKnown() const { return frame_.has_value(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    frame_ = AskForFrame(*this);
+    CentreOnScreen(*this, frame_.value_or(QMargins()));
+  }
+
+ private:
+  std::optional<QMargins> frame_;
+};
 
 // SIGTERM arrives on this socket pair, so it is handled in the event loop.
 int signalSocket[2] = {-1, -1};
@@ -147,13 +126,41 @@ class MainFormWindow final : public QWidget {
     platform_.MainFormClosed();
   }
 
-  // mainForm has no minimise box, yet window managers and taskbars iconify it
-  // anyway (a click on the active window's button does), and an iconified
-  // window gets no keys: bring it straight back, active.
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) x11::Activate(*this);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) platform_.MainFormActivated();
+  }
+
+  // mainForm has no minimise box, yet window managers and taskbars iconify it
+  // anyway (a click on the active window's button does), and an iconified
+  // window gets no keys: bring it straight back, active. An iconify unmaps
+  // the window, so its own property changes are watched only while it is
+  // unmapped: otherwise each tick's icon swap would come back and wake the
+  // program again.
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override {
+    if (eventType != "xcb_generic_event_t") return QWidget::nativeEvent(eventType, message, result);
+    switch (x11::MapChangeOf(*this, message)) {
+      case x11::MapChange::Mapped:
+        x11::WatchOwnProperties(*this, false);
+        break;
+      case x11::MapChange::Unmapped:
+        // Hidden by the game, or by a window manager taking it over (one that
+        // starts or restarts unmaps it to reparent it): no iconify.
+        if (!isVisible()) break;
+        // Window managers set WM_STATE just after the unmap: it may be set
+        // already, or come as a property change.
+        x11::WatchOwnProperties(*this, true);
+        if (x11::Iconic(*this)) x11::Activate(*this);
+        break;
+      case x11::MapChange::WmState:
+        if (x11::Iconic(*this)) x11::Activate(*this);
+        // Qt does not follow the state: seeing the iconifies while missing
+        // the restores, it would take mainForm for iconified for good.
+        return true;
+      case x11::MapChange::None:
+        break;
+    }
+    return false;
   }
 
  private:
@@ -172,6 +179,17 @@ std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint3
   }
   if (keySyms.empty() && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<std::int16_t>(qtKey);
   return 0;
+}
+
+void CentreOnScreen(QWidget& window, QMargins frame) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect place(QPoint(0, 0), window.size().grownBy(frame));
+  place.moveCenter(screen->geometry().center());
+  // setGeometry places the client area, which the window manager leaves
+  // where it is asked for (move() would mean the frame, which Qt does not
+  // know before the window is shown).
+  window.setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 QRect OffScreenPlace(QRect asked, std::span<const QRect> screens) {
@@ -248,7 +266,7 @@ void QtPlatform::ShowMainForm() {
   // Some window managers pull every window fully onto the screen, wherever
   // Load moved it: with no frame and an empty shape nothing of it shows
   // there, and its taskbar button stays.
-  LimitWindowFunctions(*mainWindow_, kFunctionClose, kDecorNone);
+  x11::LimitWindowFunctions(*mainWindow_, x11::kFunctionClose, x11::kDecorNone);
   x11::ClearShape(*mainWindow_);
   x11::NameDesktopEntry(*mainWindow_, kTaskbarEntry);
   mainWindow_->show();
@@ -269,7 +287,7 @@ void QtPlatform::MainFormKeyPress(int qtKey, bool keypad, std::uint32_t nativeSc
   if (HatchBoxOpen()) return;
   std::vector<std::uint32_t> syms;
   const bool letter = qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z;
-  if (!keypad && !letter && qtKey != Qt::Key_Escape) syms = KeySymsOfKey(nativeScanCode);
+  if (!keypad && !letter && qtKey != Qt::Key_Escape) syms = x11::KeySymsOfKey(nativeScanCode);
   // Keys the game has no use for go on as code 0, as every key-down does on Win32.
   if (events_ != nullptr) events_->KeyDown(VirtualKeyFromQt(qtKey, keypad, syms));
 }
@@ -297,6 +315,7 @@ void QtPlatform::SessionEnding() {
 void QtPlatform::SetMainCaption(std::u16string_view caption) {
   mainWindow_->setWindowTitle(FromU16(caption));
   FlushToServer();
+  badge_.Show(CommandOfCaption(caption));
 }
 
 void QtPlatform::SetMainIcon(int eggIconIndex) {
@@ -341,9 +360,11 @@ void QtPlatform::UnloadMainForm() {
   mainWindow_->hide();
   mainWindow_.reset();
   FlushToServer();
+  badge_.Show(0);
 }
 
 void QtPlatform::EndProgram() {
+  badge_.ClearNow();
   if (options_.endProgram) {
     options_.endProgram();
     return;
@@ -354,30 +375,45 @@ void QtPlatform::EndProgram() {
 void QtPlatform::PlayWave(std::u16string& fileName) { SE_WAV::PlayWave(fileName); }
 
 void QtPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
-  // No parent: a box owned by the off-screen window would open off-screen too.
-  QMessageBox box(QMessageBox::Information, FromU16(title), FromU16(text), QMessageBox::Ok);
+  HatchBox box(FromU16(title), FromU16(text));
   // The hatch comes at random: when the player is typing in another program,
   // that one keeps the keys (an Enter meant for it would close the box). The
-  // box waits on top with its button asking for attention, and the player's
-  // click on it or on the game's button gives it the keys. Qt asks for the
-  // keys for every modal window it shows, so the box is not one: mainForm
-  // turns away its keys and its closing itself while the box is open.
+  // box waits on top with the game's button asking for attention, and the
+  // player's click on the box or on the game's button gives it the keys. Qt
+  // asks for the keys for every modal window it shows, so the box is not one:
+  // mainForm turns away its keys and its closing itself while the box is open.
   box.setWindowModality(Qt::NonModal);
   // (After the modality: a message box makes its window flags anew for it.)
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.setWindowIcon(emblem_);
+  // (Before the native window is made: Qt reads it then.)
   const bool gameActive = QApplication::activeWindow() != nullptr;
   box.setAttribute(Qt::WA_ShowWithoutActivating, !gameActive);
+  // Owned by mainForm, as a message box is on Windows, and one moment of the
+  // game's task: taskbars fold a window's dialogs into its button, or leave
+  // out a window that skips them, and tie it to the game's hidden entry.
+  box.winId();
+  box.windowHandle()->setTransientParent(mainWindow_->windowHandle());
+  x11::SkipTaskbar(box);
+  x11::NameDesktopEntry(box, kTaskbarEntry);
   QEventLoop answered;
   connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+  // Taskbars that leave the box out show only mainForm's call; it stops once
+  // the box has the keys.
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, &box, [this, &box](QWindow* focus) {
+    if (focus == box.windowHandle() && mainWindow_ != nullptr) x11::AskForAttention(*mainWindow_, false);
+  });
   messageBox_ = &box;
   box.show();
   if (gameActive) {
     box.activateWindow();
   } else {
+    x11::AskForAttention(*mainWindow_, true);
     // Once the window manager has it; taskbars flash its button until it is activated.
     QTimer::singleShot(0, &box, [&box] { QApplication::alert(&box); });
   }
   FlushToServer();
+  if (!box.FrameKnown()) RecentreOnceFramed(box);
   answered.exec();
   messageBox_ = nullptr;
 }
@@ -406,13 +442,11 @@ void QtPlatform::SetBirthPictureToolTip(std::u16string_view text) {
 }
 
 void QtPlatform::ShowBirthWindow() {
-  LimitWindowFunctions(*birthWindow_, kFunctionMove | kFunctionClose);
+  x11::LimitWindowFunctions(*birthWindow_, x11::kFunctionMove | x11::kFunctionClose,
+                            x11::kDecorBorderTitleMenu);
   x11::NameDesktopEntry(*birthWindow_, kTaskbarEntry);
-  // The frame is the window manager's; ask it how big it will be, so the
-  // whole window, not only its client area, lands in the middle.
-  constexpr auto kFrameWait = std::chrono::milliseconds(500);
-  const std::optional<QMargins> frame = x11::FrameExtents(*birthWindow_, kFrameWait);
-  birthWindow_->CentreOnScreen(frame.value_or(QMargins()));
+  const std::optional<QMargins> frame = AskForFrame(*birthWindow_);
+  CentreOnScreen(*birthWindow_, frame.value_or(QMargins()));
   birthWindow_->show();
   birthWindow_->raise();
   birthWindow_->activateWindow();
@@ -420,8 +454,6 @@ void QtPlatform::ShowBirthWindow() {
   if (!frame) RecentreOnceFramed(*birthWindow_);
 }
 
-void QtPlatform::FlushToServer() {
-  if (xcb_connection_t* connection = XcbConnection()) xcb_flush(connection);
-}
+void QtPlatform::FlushToServer() { x11::Flush(); }
 
 }  // namespace punitama::qt

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
@@ -17,6 +18,7 @@
 
 #include "assets/asset_ids.h"
 #include "ui/platform.h"
+#include "ui/qt/launcher_badge.h"
 
 class QKeyEvent;
 class QMessageBox;
@@ -38,6 +40,10 @@ std::int16_t VirtualKeyFromQt(int qtKey, bool keypad, std::span<const std::uint3
 // asked for if that is off every screen, else moved by the desktops' one rule
 // (ui/off_screen.h) against the virtual screen's top left corner.
 QRect OffScreenPlace(QRect asked, std::span<const QRect> screens);
+
+// Places the not yet shown window so that it, with the frame the window
+// manager gives it, is in the middle of the primary screen.
+void CentreOnScreen(QWidget& window, QMargins frame);
 
 // The game's identity on the desktop, the same in every build: its window
 // class, and the desktop entry its windows are tied to. That entry is a hidden
@@ -119,6 +125,7 @@ class QtPlatform final : public QObject, public Platform {
   std::unique_ptr<TanjyouForm> birthWindow_;
   // The hatch box while it is open.
   QMessageBox* messageBox_ = nullptr;
+  LauncherBadge badge_{kTaskbarEntry, SessionBusAddress()};
 };
 
 }  // namespace punitama::qt

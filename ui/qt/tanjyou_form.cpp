@@ -2,10 +2,8 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStringList>
 #include <cmath>
 
@@ -71,8 +69,8 @@ QLabel* MakeLabel(QWidget* parent, const TwipRect& place, const FontDesign& font
 }  // namespace
 
 QRect PixelRect(const TwipRect& twips) {
-  return {TwipsToPixels(twips.Left), TwipsToPixels(twips.Top), TwipsToPixels(twips.Width),
-          TwipsToPixels(twips.Height)};
+  const PixelEdges edges = TwipRectToPixels(twips, kBaseDpi);
+  return {edges.Left, edges.Top, edges.Width(), edges.Height()};
 }
 
 Shape1Outline::Shape1Outline(QWidget* parent) : QWidget(parent) {
@@ -141,17 +139,6 @@ TanjyouForm::TanjyouForm(std::function<void()> queryUnload)
 
 void TanjyouForm::ShowEgg(int outcomeIndex) {
   image1_->setPixmap(egg_.at(static_cast<std::size_t>(outcomeIndex)));
-}
-
-void TanjyouForm::CentreOnScreen(QMargins frame) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect place(QPoint(0, 0), size().grownBy(frame));
-  place.moveCenter(screen->geometry().center());
-  // setGeometry places the client area, which the window manager leaves
-  // where it is asked for (move() would mean the frame, which Qt does not
-  // know before the window is shown).
-  setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TanjyouForm::closeEvent(QCloseEvent* event) {

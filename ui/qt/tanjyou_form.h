@@ -3,7 +3,6 @@
 // window with the red frame, the picture and the three labels.
 
 #include <QLabel>
-#include <QMargins>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -14,7 +13,7 @@
 
 namespace punitama::qt {
 
-// Pixels for a twips rectangle at 15 twips a pixel.
+// A twips rectangle in Qt's 96-dpi pixels, which Qt scales to the screen.
 QRect PixelRect(const TwipRect& twips);
 
 // The red outline around Image1; the form's white shows inside.
@@ -40,9 +39,6 @@ class TanjyouForm final : public QWidget {
   // Image1 takes the picture of Egg(i): unscaled at 100 %, whole device
   // pixels per picture pixel at any display scale.
   void ShowEgg(int outcomeIndex);
-  // Places the window, with the given frame round it, in the middle of its
-  // screen.
-  void CentreOnScreen(QMargins frame);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -27,11 +27,9 @@ COLORREF ToColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 
 constexpr DWORD kFormStyle = WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
 
-// Edges are rounded, not sizes, so that neighbours that meet in twips still
-// meet in pixels.
 RECT PixelRect(const TwipRect& twips, int dpi) {
-  return {TwipsToPixelsAt(twips.Left, dpi), TwipsToPixelsAt(twips.Top, dpi),
-          TwipsToPixelsAt(twips.Left + twips.Width, dpi), TwipsToPixelsAt(twips.Top + twips.Height, dpi)};
+  const PixelEdges edges = TwipRectToPixels(twips, dpi);
+  return {edges.Left, edges.Top, edges.Right, edges.Bottom};
 }
 
 HFONT CreateDesignFont(const FontDesign& design, int dpi) {

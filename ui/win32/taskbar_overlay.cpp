@@ -9,7 +9,6 @@
 
 #include "assets/asset_ids.h"
 #include "assets/win32/picture_set.h"
-#include "pet/pet_state.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/wide.h"
 
@@ -29,13 +28,6 @@ void* MakeShellTaskbarList() {
 }
 
 }  // namespace
-
-int CommandOfCaption(std::u16string_view caption) {
-  for (std::int16_t command = 1; command < kCommandCount; ++command) {
-    if (caption == CommandCaption(command)) return command;
-  }
-  return 0;
-}
 
 struct TaskbarOverlay::Parts {
   HINSTANCE instance = nullptr;

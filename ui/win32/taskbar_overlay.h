@@ -13,9 +13,6 @@
 
 namespace punitama::win32 {
 
-// The command (1 to 5) whose caption this is; 0 for the title or any other text.
-int CommandOfCaption(std::u16string_view caption);
-
 class TaskbarOverlay {
  public:
   // Makes a taskbar list object: an ITaskbarList3 with one reference for the

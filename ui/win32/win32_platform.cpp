@@ -27,6 +27,20 @@ constexpr UINT_PTR kTimer1Id = 1;
 // Posted to mainForm when something minimised it after all.
 constexpr UINT kRestoreMainForm = WM_APP + 1;
 
+// comctl32 only for the birth window's tool tip, loaded when that is built and
+// kept: Wine's comctl32 decodes its three balloon icons at 256 x 256 as it
+// loads, about 1.5 MB that a game before its hatch would hold for nothing.
+void LoadCommonControls() {
+  HMODULE comctl32 = LoadLibraryW(L"comctl32.dll");
+  if (comctl32 == nullptr) return;
+  using InitProc = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  auto init =
+      reinterpret_cast<InitProc>(reinterpret_cast<void*>(GetProcAddress(comctl32, "InitCommonControlsEx")));
+  if (init == nullptr) return;
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  init(&controls);
+}
+
 }  // namespace
 
 struct Win32State {
@@ -170,9 +184,6 @@ Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskb
   state_->onWine = RunningOnWine();
   state_->overlay = std::make_unique<TaskbarOverlay>(instance, std::move(makeTaskbarList));
 
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-
   // The eleven icons, loaded once and swapped by handle on every tick.
   state_->emblem = LoadEmblemIcon(state_->instance);
   for (int k = 0; k < PUNITAMA_EGG_ICON_COUNT; ++k)
@@ -306,6 +317,7 @@ void Win32Platform::ShowMessageBox(std::u16string_view text, std::u16string_view
 
 void Win32Platform::LoadBirthWindow() {
   Win32State& state = *state_;
+  LoadCommonControls();
   state.birth = std::make_unique<TanjyouForm>(state.instance, state.emblem, [&state] {
     if (state.events != nullptr) state.events->TanjyouFormQueryUnload();
   });

@@ -25,6 +25,7 @@
 //   x-probe docks                             X Y WIDTH HEIGHT of every dock window (panels)
 //   x-probe active                            _NET_ACTIVE_WINDOW
 //   x-probe wm                                the window manager's name, once it has announced itself
+//   x-probe wm --check                        the window it announced itself with (a new one each start)
 //   x-probe workarea                          X Y WIDTH HEIGHT of _NET_WORKAREA: the screen but the panels
 // Driving:
 //   x-probe activate WID                      asks for it to be active, as a taskbar button does,
@@ -37,6 +38,12 @@
 //                                             MS, the X server repeating it meanwhile, then released
 //   x-probe move X Y                          the pointer to X Y
 //   x-probe click X Y                         the pointer to X Y, and a click of the first button
+//   x-probe iconify WID                       WM_CHANGE_STATE to Iconic, as a taskbar asks for it
+//   x-probe late-iconify WID DELAY_MS         on a server with no window manager, plays one for a window
+//                                             that undoes its iconify: takes it over (an unmap and a
+//                                             map), then iconifies it, WM_STATE set DELAY_MS after the
+//                                             unmap; fails unless the window asks to be activated
+//                                             (_NET_ACTIVE_WINDOW) after the state is set, not before
 //   x-probe close WID                         WM_DELETE_WINDOW, as a window manager sends it
 //   x-probe close --taskbar WID               _NET_CLOSE_WINDOW to the root, as a taskbar's Close does
 //   x-probe play WID SECONDS SEED             select and enter keys at random moments
@@ -61,6 +68,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -506,6 +514,44 @@ int Close(Window window, bool taskbar) {
   return 0;
 }
 
+int LateIconify(Window window, int delayMs) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  const Atom wmState = Intern("WM_STATE");
+  auto setState = [&](long state) {
+    const std::array<long, 2> value = {state, None};
+    XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value.data()), 2);
+  };
+  auto askedToActivate = [&](double deadlineMs) {
+    XEvent event;
+    while (WaitForEvent(event, deadlineMs)) {
+      if (event.type == ClientMessage && event.xclient.message_type == netActiveWindow &&
+          event.xclient.window == window)
+        return true;
+    }
+    return false;
+  };
+  constexpr long kNormal = 1;
+  constexpr long kIconic = 3;
+  // A window manager taking a window over unmaps it to reparent it: no iconify.
+  XUnmapWindow(display, window);
+  setState(kNormal);
+  XMapWindow(display, window);
+  // ICCCM's iconify: the window unmapped, its state Iconic.
+  XUnmapWindow(display, window);
+  XSync(display, False);
+  if (askedToActivate(NowMs() + delayMs)) Fail("the window asked to be activated before it was iconified");
+  setState(kIconic);
+  XSync(display, False);
+  const double set = NowMs();
+  if (!askedToActivate(set + 5000)) Fail("the window did not ask to be activated within 5 s of its iconify");
+  std::printf("asked %.0f ms after the iconify\n", NowMs() - set);
+  setState(kNormal);
+  XMapWindow(display, window);
+  XSync(display, False);
+  return 0;
+}
+
 // The pointer to x, y and, with click, the first button pressed and released there.
 int Pointer(int x, int y, bool click) {
   XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
@@ -814,6 +860,7 @@ int main(int argc, char** argv) {
   if (command == "wm") {
     const auto check = WindowProperty(DefaultRootWindow(display), Intern("_NET_SUPPORTING_WM_CHECK"));
     if (!check) Fail("no window manager has announced itself");
+    if (argc > 2 && std::strcmp(argv[2], "--check") == 0) return PrintWindow(*check), 0;
     return std::printf("%s\n", Caption(*check).c_str()) < 0;
   }
   if (command == "workarea") {
@@ -837,6 +884,13 @@ int main(int argc, char** argv) {
   if (command == "hold") return Hold(arg(2), std::atoi(arg(3)));
   if (command == "move" || command == "click")
     return Pointer(std::atoi(arg(2)), std::atoi(arg(3)), command == "click");
+  if (command == "iconify") {
+    // ICCCM's request from a client to the window manager.
+    constexpr long kIconicState = 3;
+    SendToRoot(window(2), Intern("WM_CHANGE_STATE"), kIconicState, 0);
+    return 0;
+  }
+  if (command == "late-iconify") return LateIconify(window(2), std::atoi(arg(3)));
   if (command == "close") {
     const bool taskbar = std::strcmp(arg(2), "--taskbar") == 0;
     return Close(window(taskbar ? 3 : 2), taskbar);

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "tests/testbuild/trace_platform.h"
 #include "ui/qt/qt_platform.h"
-#include "ui/trace_platform.h"
 
 namespace punitama::qt {
 

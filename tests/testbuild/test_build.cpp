@@ -1,4 +1,4 @@
-#include "ui/test_build.h"
+#include "tests/testbuild/test_build.h"
 
 #include <charconv>
 

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "pet/pet_state.h"
-#include "ui/forwarding_platform.h"
+#include "tests/testbuild/forwarding_platform.h"
 
 namespace punitama {
 

@@ -1,4 +1,4 @@
-#include "ui/win32/win32_trace.h"
+#include "tests/testbuild/win32/win32_trace.h"
 
 #include <windows.h>
 

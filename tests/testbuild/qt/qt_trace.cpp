@@ -1,4 +1,4 @@
-#include "ui/qt/qt_trace.h"
+#include "tests/testbuild/qt/qt_trace.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/trace_platform.h"
+#include "tests/testbuild/trace_platform.h"
 #include "ui/win32/win32_platform.h"
 
 namespace punitama::win32 {

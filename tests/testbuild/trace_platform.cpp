@@ -1,4 +1,4 @@
-#include "ui/trace_platform.h"
+#include "tests/testbuild/trace_platform.h"
 
 #include "ui/cues.h"
 #include "ui/utf8.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/forwarding_platform.h"
+#include "tests/testbuild/forwarding_platform.h"
+#include "tests/testbuild/trace_platform.h"
 #include "ui/main_form.h"
-#include "ui/trace_platform.h"
 
 namespace punitama {
 

@@ -1,4 +1,4 @@
-#include "ui/dummy/dummy_platform.h"
+#include "tests/testbuild/dummy_platform.h"
 
 #include "ui/utf8.h"
 
