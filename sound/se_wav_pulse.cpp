@@ -8,6 +8,7 @@
 // request: a request replaced by a newer one before its cue has started is
 // dropped, so a burst of calls opens no more streams than one call does.
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -372,6 +373,27 @@ class Player {
   std::vector<pa_stream*> retired_;
 };
 
+// libpulse prints what it finds odd in the player's own set-up (a key it does
+// not know in client.conf, a cookie it cannot read, no memory or descriptors
+// left) on stderr, and the game prints nothing: its log is sent nowhere. That
+// switch is not in libpulse's public interface, but its own library exports
+// it; where a libpulse lacks it, nothing is called.
+void SilenceLibpulse() {
+  using ParseTarget = void* (*)(const char*);
+  using SetTarget = int (*)(void*);
+  using FreeTarget = void (*)(void*);
+  auto* parse = reinterpret_cast<ParseTarget>(dlsym(RTLD_DEFAULT, "pa_log_parse_target"));
+  auto* set = reinterpret_cast<SetTarget>(dlsym(RTLD_DEFAULT, "pa_log_set_target"));
+  auto* free = reinterpret_cast<FreeTarget>(dlsym(RTLD_DEFAULT, "pa_log_target_free"));
+  if (parse == nullptr || set == nullptr || free == nullptr) {
+    return;
+  }
+  if (void* none = parse("null")) {
+    set(none);
+    free(none);
+  }
+}
+
 // Owns the sound thread. Made on the first call; at exit (a return from main
 // or exit()) it ends the thread, and with it every sound object, before the
 // libraries go away. The game's own quick exit never gets here, and nothing
@@ -402,6 +424,8 @@ class SoundThread {
   void Run() {
     // Named, so that what wakes in an idle game can be told apart.
     pthread_setname_np(pthread_self(), "punitama-sound");
+    // Before libpulse is first used; this thread alone uses it.
+    SilenceLibpulse();
     pa_mainloop* loop = pa_mainloop_new();
     if (loop == nullptr) {
       return;
