@@ -32,6 +32,7 @@
 
 #include "sound/channel_map.h"
 #include "sound/cue_decoder.h"
+#include "sound/loop_wait.h"
 #include "sound/request_slot.h"
 #include "sound/se_wav.h"
 
@@ -448,7 +449,10 @@ class SoundThread {
         player.Tidy();
         // With nothing sounding this waits without a time limit: an idle
         // game's sound thread does not wake until the next cue.
-        if (!next && pa_mainloop_iterate(loop, 1, nullptr) < 0) {
+        const auto workWaiting = [this, &player] {
+          return requests_.Closed() || (!player.Opening() && requests_.HasNewer());
+        };
+        if (!next && WaitAndDispatch(loop, workWaiting) < 0) {
           break;
         }
       }

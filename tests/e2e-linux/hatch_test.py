@@ -47,6 +47,13 @@ def the_box(desktop, game):
     box = desktop.window_of(game, "ぷにたま", timeout=5)
     x, y, w, h = desktop.geometry(box)
     check(0 <= x and x + w <= SCREEN_W and 0 <= y and y + h <= SCREEN_H, "the box is not on the screen: %r" % ((x, y, w, h),))
+    # Tied to the game's hidden entry, as mainForm is: a task manager that
+    # matched it to the menu's entry would draw that entry's icon.
+    try:
+        wait_for("the box's entry", lambda: desktop.probe("entry", box, check_rc=False).strip() == "punitama-egg",
+                 timeout=3)
+    except Failure:
+        raise Failure("the box names the entry %r, not punitama-egg" % desktop.probe("entry", box, check_rc=False))
     return box
 
 

@@ -280,6 +280,7 @@ TEST_F(CueDecoder, EachFileGivesItsSamplesOrNothingAndPrintsNothing) {
     Expected expected;
   };
   const std::vector<Row> rows = {
+      {"plain 16-bit", [&] { return Write("good.wav", kToneWav); }, Pcm16(kTone)},
       {"missing", [&] { return folder_ / "missing.wav"; }, kRefused},
       {"empty", [&] { return Write("empty.wav", ""); }, kRefused},
       {"header cut", [&] { return Write("header-cut.wav", kToneWav.substr(0, 30)); }, kRefused},
