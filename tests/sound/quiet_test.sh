@@ -11,6 +11,7 @@ probe=$(realpath "$2")
 shift 2
 runner=("$@")
 . "$here/../harness/session.sh"
+. "$here/sound_thread.sh"
 harness_sound sink
 cd "$harness_tmp"
 
@@ -39,23 +40,6 @@ threads() {
   for task in /proc/"$1"/task/*; do
     printf '  %s %s\n' "$(cat "$task/comm")" "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")"
   done
-}
-# untimed PID: the Linux sound thread is blocked in ppoll with no time limit,
-# so that nothing but the next cue can wake it, however long one waits (a
-# reply libpulse still waits for keeps a timer of up to 30 s).
-untimed() {
-  local task ppoll
-  case $(uname -m) in
-    x86_64) ppoll=271 ;;
-    aarch64) ppoll=73 ;;
-    *) return 0 ;;
-  esac
-  for task in /proc/"$1"/task/*; do
-    [ "$(cat "$task/comm")" = punitama-sound ] || continue
-    awk -v n=$ppoll '{ exit !($1 == n && $4 == "0x0") }' "$task/syscall"
-    return
-  done
-  return 1
 }
 # since T: seconds since the time T.
 since() { awk -v t="$1" -v now="$(date +%s.%N)" 'BEGIN { print now - t }'; }
@@ -89,8 +73,8 @@ quiet() {
   done
   [ -z "$listed" ] || fail "a second after $what, the server still lists: $listed"
   before=$(wakeups "$game")
-  [ ${#runner[@]} -gt 0 ] || untimed "$game" || fail "after $what the sound thread waits with a time limit: $(
-    grep -l punitama-sound /proc/"$game"/task/*/comm | sed 's/comm$/syscall/' | xargs cat)"
+  [ ${#runner[@]} -gt 0 ] || sound_untimed "$game" ||
+    fail "after $what the sound thread waits with a time limit: $(cat "$(sound_task "$game")/syscall")"
   sleep 2
   after=$(wakeups "$game")
   echo "wake-ups over 2 s after $what: $((after - before)); threads (name, times blocked):"

@@ -12,6 +12,7 @@ probe=$(realpath "$1")
 shift
 runner=("$@")
 . "$here/../harness/session.sh"
+. "$here/sound_thread.sh"
 cd "$harness_tmp"
 windows=no
 [ ${#runner[@]} -eq 0 ] || windows=yes
@@ -53,7 +54,7 @@ probe_start() {  # probe_start [WRAPPER...] -- PROBE-ARGS...
   switches=0
   settle
 }
-go() { switches=$(sound_switches); echo >&4; }
+go() { switches=$(sound_switches "$game"); echo >&4; }
 probe_end() {
   local status=0
   # Under Wine after the cue has ended (its winmm now and then crashes a
@@ -70,27 +71,10 @@ probe_end() {
   fi
 }
 
-# The Linux sound thread: how often it has blocked, and whether it has gone
-# back to waiting in ppoll with no time limit since the last `go`, which it
-# does only once nothing is pending (a reply libpulse waits for has a timer);
-# with FDS, on that many descriptors (1: its wake-up alone, no connection).
-sound_task() { grep -l '^punitama-sound$' /proc/"$game"/task/*/comm 2>/dev/null | sed 's|/comm$||'; }
-sound_switches() {
-  local task
-  task=$(sound_task)
-  [ -n "$task" ] && awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" || echo 0
-}
+# The sound thread has blocked again since the last `go`, with nothing
+# pending (sound_thread.sh); with FDS, with no server connection either.
 settled() {
-  local fds=${1:-} task ppoll
-  case $(uname -m) in
-    x86_64) ppoll=271 ;;
-    aarch64) ppoll=73 ;;
-    *) return 0 ;;
-  esac
-  task=$(sound_task)
-  [ -n "$task" ] && [ "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")" -gt "$switches" ] &&
-    awk -v n=$ppoll -v fds="$fds" '{ exit !($1 == n && $4 == "0x0" && (fds == "" || $3 == sprintf("0x%x", fds))) }' \
-      "$task/syscall"
+  [ "$(sound_switches "$game")" -gt "$switches" ] && sound_untimed "$game" "$@"
 }
 # Waits until the cue's attempt is over (Wine's sound thread is winmm's: there
 # the next step's own event is what is waited for).
