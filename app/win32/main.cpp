@@ -5,6 +5,7 @@
 #include "ui/win32/win32_platform.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  punitama::win32::Win32Platform platform(instance);
+  // Windows or Wine: decided here, once.
+  punitama::win32::Win32Platform platform(instance, punitama::win32::DetectHost());
   return punitama::RunGame(platform);
 }

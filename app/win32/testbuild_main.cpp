@@ -35,7 +35,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (wideArgs[i] == L"--trace" && (trace = _wfopen(wideArgs[i + 1].c_str(), L"wb")) == nullptr) return 2;
   }
 
-  punitama::win32::Win32Platform platform(instance);
+  // Windows or Wine: decided here, once.
+  punitama::win32::Win32Platform platform(instance, punitama::win32::DetectHost());
   punitama::win32::Win32TraceReadBack readBack(platform);
   const int status = punitama::RunTestBuild(platform, *options, trace, &readBack);
   if (trace != nullptr) std::fclose(trace);

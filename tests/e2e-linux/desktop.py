@@ -253,10 +253,12 @@ class Desktop:
         a player restarting it does; back once the new one has announced
         itself."""
         old = self.probe("wm", "--check").strip()
-        if self.kind == "openbox":
+        # Plain `wine` runs on the same window managers.
+        kind = self.kind.removeprefix("wine-")
+        if kind == "openbox":
             rc = ["--config-file", os.path.join(self.config_dir, "rc.xml")] if self.config_dir else []
             self.spawn(["openbox", "--replace", "--sm-disable"] + rc)
-        elif self.kind == "xfce":
+        elif kind == "xfce":
             self.spawn(["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"])
         else:
             raise Failure("no restart for the %s window manager" % self.kind)

@@ -50,11 +50,14 @@ while [ $SECONDS -lt $deadline ]; do
     fi
   fi
   grep -q '^result ' "$report" 2>/dev/null && break
-  kill -0 $desktop 2>/dev/null || { sleep 0.5; break; }
+  kill -0 $desktop 2>/dev/null || break
   sleep 0.1
 done
 for bmp in "$work"/*.bmp; do
-  [ -f "$bmp" ] && convert "$bmp" -alpha off "$artifacts/win32-$(basename "${bmp%.bmp}").png"
+  # A window gone before its shot leaves an empty one: the report says why.
+  [ -f "$bmp" ] || continue
+  convert "$bmp" -alpha off "$artifacts/win32-$(basename "${bmp%.bmp}").png" 2>/dev/null ||
+    echo "the shot $(basename "$bmp") holds no picture"
 done
 if [ -f "$report" ]; then
   cat "$report"

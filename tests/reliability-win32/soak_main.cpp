@@ -142,7 +142,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   LocalFree(argv);
   if (report == nullptr) return 2;
 
-  punitama::win32::Win32Platform real(instance);
+  punitama::win32::Win32Platform real(instance, punitama::win32::DetectHost());
   SoakPlatform platform(real, report, ticks, warmup, seed, leak);
   punitama::GameOptions options;
   options.seed = seed;

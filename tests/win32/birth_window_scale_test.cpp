@@ -84,7 +84,7 @@ class BirthWindowAtScale : public ::testing::Test {
     InitCommonControlsEx(&controls);
     emblem_ = LoadEmblemIcon(Self());
     TanjyouForm::RegisterWindowClass(Self(), emblem_);
-    birth_ = std::make_unique<TanjyouForm>(Self(), emblem_, [] {});
+    birth_ = std::make_unique<TanjyouForm>(Self(), emblem_, DetectHost(), [] {});
     form_ = static_cast<HWND>(birth_->Handle());
     birth_->SetLabelText(BirthLabel::Label2, HatchOutcomeAt(0).CreatureName);
     birth_->SetLabelText(BirthLabel::Label3, HatchOutcomeAt(0).Comment);
@@ -293,7 +293,7 @@ void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
 
 TEST(HatchBoxAtScale, MessageInTheScalesFontInsideTheBox) {
   const int dpi = SystemDpi();
-  Win32Platform platform(Self());
+  Win32Platform platform(Self(), DetectHost());
   SetTimer(nullptr, 0, 50, LookAtTheBox);
   platform.ShowMessageBox(u"卵が熟したみたいです！あなたは卵のからを割りました。", u"ぷにたま");
   ASSERT_TRUE(g_box.found);

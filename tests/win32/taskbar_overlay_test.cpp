@@ -17,6 +17,7 @@
 #include "ui/win32/taskbar_overlay.h"
 #include "ui/win32/wide.h"
 #include "ui/win32/win32_platform.h"
+#include "win32/no_events.h"
 
 namespace punitama::win32 {
 namespace {
@@ -101,14 +102,6 @@ class StandInTaskbarList final : public ITaskbarList3 {
 };
 #pragma GCC diagnostic pop
 
-class NoEvents final : public FormEvents {
- public:
-  void Timer() override {}
-  void KeyDown(std::int16_t) override {}
-  void TanjyouFormQueryUnload() override {}
-  void SessionEnding() override {}
-};
-
 HINSTANCE Self() { return GetModuleHandleW(nullptr); }
 
 UINT ButtonCreated() { return RegisterWindowMessageW(L"TaskbarButtonCreated"); }
@@ -126,7 +119,7 @@ std::vector<std::uint32_t> GlyphPixels(int command, int size) {
 class OverlayTest : public ::testing::Test {
  protected:
   void Start(HRESULT initResult = S_OK) {
-    platform_ = std::make_unique<Win32Platform>(Self(), [this, initResult]() -> void* {
+    platform_ = std::make_unique<Win32Platform>(Self(), DetectHost(), [this, initResult]() -> void* {
       lists_.push_back(std::make_unique<StandInTaskbarList>(initResult));
       lists_.back()->AddRef();
       return lists_.back().get();
@@ -260,7 +253,7 @@ TEST(WineTaskbarList, AnswersTheCallsTheGameMakes) {
     GTEST_SKIP() << "no taskbar list object here (0x" << std::hex << made << ")";
   }
   NoEvents events;
-  Win32Platform platform(Self());
+  Win32Platform platform(Self(), DetectHost());
   platform.CreateMainForm(events, CommandCaption(0));
   auto window = static_cast<HWND>(platform.MainWindowHandle());
   EXPECT_EQ(list->HrInit(), S_OK);

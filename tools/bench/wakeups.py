@@ -9,7 +9,9 @@ seen. Reading /proc does not wake the process.
 
     wakeups.py PID SECONDS
 prints one line per thread, "thread NAME TID WAKEUPS", then
-"total WAKEUPS PER_SECOND". NAME is the thread's own (/proc's comm, spaces
+"total WAKEUPS PER_SECOND", then "cpu MILLISECONDS PER_HOUR_S": the CPU time
+all threads ran in the stretch (the scheduler's own nanosecond count, not
+clock ticks), and that as seconds per hour. NAME is the thread's own (/proc's comm, spaces
 made underscores), but "main" for the first thread and "unnamed" for one
 that bears the program's name, so that two programs' lines can be set side
 by side.
@@ -23,7 +25,7 @@ POLL_S = 0.2
 
 
 def switches(pid):
-    """{tid: (comm, voluntary switches)} of every thread alive now."""
+    """{tid: (comm, voluntary switches, CPU ns)} of every thread alive now."""
     counts = {}
     try:
         tids = os.listdir(f"/proc/{pid}/task")
@@ -34,10 +36,12 @@ def switches(pid):
         try:
             with open(f"{base}/comm", encoding="utf-8", errors="replace") as f:
                 comm = f.read().strip()
+            with open(f"{base}/schedstat", encoding="utf-8") as f:
+                cpu = int(f.read().split()[0])
             with open(f"{base}/status", encoding="utf-8") as f:
                 for line in f:
                     if line.startswith("voluntary_ctxt_switches:"):
-                        counts[int(tid)] = (comm, int(line.split()[1]))
+                        counts[int(tid)] = (comm, int(line.split()[1]), cpu)
                         break
         except OSError:
             continue
@@ -62,11 +66,14 @@ def main():
         last.update(switches(pid))
     elapsed = time.monotonic() - begin
     total = 0
-    program = last.get(pid, ("", 0))[0]
+    cpu_ns = 0
+    program = last.get(pid, ("", 0, 0))[0]
     for tid in sorted(last):
-        comm, count = last[tid]
-        woken = count - start.get(tid, (comm, 0))[1]
+        comm, count, cpu = last[tid]
+        before = start.get(tid, (comm, 0, 0))
+        woken = count - before[1]
         total += woken
+        cpu_ns += cpu - before[2]
         if tid == pid:
             name = "main"
         elif comm == program:
@@ -75,6 +82,7 @@ def main():
             name = comm.replace(" ", "_")
         print(f"thread {name} {tid} {woken}")
     print(f"total {total} {total / elapsed:.3f}")
+    print(f"cpu {cpu_ns / 1e6:.3f} {cpu_ns / 1e9 / elapsed * 3600:.3f}")
 
 
 if __name__ == "__main__":

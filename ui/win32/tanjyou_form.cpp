@@ -54,6 +54,7 @@ LRESULT CALLBACK TanjyouFormProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 struct TanjyouForm::Parts {
   std::function<void()> queryUnload;
+  Host host = Host::Windows;
   HWND form = nullptr;
   HWND image1 = nullptr;
   HWND label1 = nullptr;
@@ -285,11 +286,12 @@ void TanjyouForm::RegisterWindowClass(void* instance, void* icon) {
   RegisterClassExW(&windowClass);
 }
 
-TanjyouForm::TanjyouForm(void* instance, void* icon, std::function<void()> queryUnload)
+TanjyouForm::TanjyouForm(void* instance, void* icon, Host host, std::function<void()> queryUnload)
     : parts_(std::make_unique<Parts>()) {
   namespace design = TanjyouFormDesign;
   Parts& parts = *parts_;
   parts.queryUnload = std::move(queryUnload);
+  parts.host = host;
   const auto module = static_cast<HINSTANCE>(instance);
   const std::wstring windowClass = Wide(kTanjyouFormClass);
   const std::wstring caption = Wide(design::Caption);
@@ -347,7 +349,7 @@ void TanjyouForm::SetToolTip(std::u16string_view text) {
 }
 
 void TanjyouForm::Show() {
-  if (RunningOnWine()) {
+  if (parts_->host == Host::Wine) {
     // Wine asks the X server for the focus with the time of the thread's last
     // message, here the key that closed the hatch box, which is older than the
     // box's going: the X server would refuse it and the keys (Alt+F4) go

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ui/platform.h"
+#include "ui/win32/wine_host.h"
 
 namespace punitama::win32 {
 
@@ -26,9 +27,10 @@ class TanjyouForm {
   // Registers the window class once per process; icon: the window's icon.
   static void RegisterWindowClass(void* instance, void* icon);
 
-  // Creates the window and its controls, hidden. queryUnload runs whenever the
-  // window is about to close, for any reason; the close itself never happens.
-  TanjyouForm(void* instance, void* icon, std::function<void()> queryUnload);
+  // Creates the window and its controls, hidden. host: how Show activates it.
+  // queryUnload runs whenever the window is about to close, for any reason;
+  // the close itself never happens.
+  TanjyouForm(void* instance, void* icon, Host host, std::function<void()> queryUnload);
   ~TanjyouForm();
   TanjyouForm(const TanjyouForm&) = delete;
   TanjyouForm& operator=(const TanjyouForm&) = delete;

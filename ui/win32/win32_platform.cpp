@@ -52,7 +52,10 @@ struct Win32State {
   std::array<HICON, PUNITAMA_EGG_ICON_COUNT> eggIcons{};
   HICON emblem = nullptr;
   // See wine_host.h.
-  bool onWine = false;
+  Host host = Host::Windows;
+  // The hatch box is up: mainForm is its disabled owner and no close request
+  // may take it, and the box with it, away.
+  bool hatchBoxOpen = false;
 
   std::unique_ptr<TanjyouForm> birth;
   std::unique_ptr<TaskbarOverlay> overlay;
@@ -135,7 +138,7 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
         // window manager iconify the window: that is undone only by passing
         // through a minimise, which WM_SIZE then restores.
         case SC_MINIMIZE:
-          if (onWine) break;
+          if (host == Host::Wine) break;
           return 0;
         case SC_KEYMENU:
           // There is no menu bar: F10, a lone Alt or Alt+letter would only
@@ -156,6 +159,9 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
       ShowWindow(window, SW_RESTORE);
       SetForegroundWindow(window);
       return 0;
+    case WM_CLOSE:
+      if (hatchBoxOpen) return 0;
+      break;
     case WM_TIMER:
       if (wParam == kTimer1Id && events != nullptr && mainForm != nullptr) events->Timer();
       return 0;
@@ -178,10 +184,10 @@ LRESULT Win32State::MainFormMessage(HWND window, UINT message, WPARAM wParam, LP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-Win32Platform::Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskbarList)
+Win32Platform::Win32Platform(void* instance, Host host, TaskbarOverlay::ListMaker makeTaskbarList)
     : state_(std::make_unique<Win32State>()) {
   state_->instance = static_cast<HINSTANCE>(instance);
-  state_->onWine = RunningOnWine();
+  state_->host = host;
   state_->overlay = std::make_unique<TaskbarOverlay>(instance, std::move(makeTaskbarList));
 
   // The eleven icons, loaded once and swapped by handle on every tick.
@@ -209,7 +215,8 @@ void Win32Platform::CreateMainForm(FormEvents& events, std::u16string_view capti
   state_->events = &events;
   // Wine tells the window of an iconify by the window manager only when it has
   // a minimise box; the system menu still offers no Minimize.
-  const DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_BORDER | (state_->onWine ? WS_MINIMIZEBOX : 0);
+  const DWORD kStyle =
+      WS_CAPTION | WS_SYSMENU | WS_BORDER | (state_->host == Host::Wine ? WS_MINIMIZEBOX : 0);
   constexpr DWORD kExStyle = WS_EX_APPWINDOW;
   const int dpi = SystemDpi();
   const FrameSize frame =
@@ -235,7 +242,7 @@ void Win32Platform::StartTimer1(int intervalMs) {
 
 void Win32Platform::ShowMainForm() {
   // See wine_host.h.
-  if (state_->onWine) {
+  if (state_->host == Host::Wine) {
     const RECT rect = state_->MainRect();
     SetWindowRgn(state_->mainForm, CreateRectRgn(0, 0, 0, 0), FALSE);
     state_->MoveMainForm(
@@ -312,13 +319,18 @@ void Win32Platform::PlayWave(std::u16string& fileName) { SE_WAV::PlayWave(fileNa
 void Win32Platform::ShowMessageBox(std::u16string_view text, std::u16string_view title) {
   const std::wstring wideText = Wide(text);
   const std::wstring wideTitle = Wide(title);
-  MessageBoxW(nullptr, wideText.c_str(), wideTitle.c_str(), MB_OK | MB_ICONINFORMATION);
+  // Owned by mainForm, as a modal box is: the system disables mainForm while
+  // the box is up, so its keys go nowhere, and a click on the game's button
+  // gives the box the keys.
+  state_->hatchBoxOpen = true;
+  MessageBoxW(state_->mainForm, wideText.c_str(), wideTitle.c_str(), MB_OK | MB_ICONINFORMATION);
+  state_->hatchBoxOpen = false;
 }
 
 void Win32Platform::LoadBirthWindow() {
   Win32State& state = *state_;
   LoadCommonControls();
-  state.birth = std::make_unique<TanjyouForm>(state.instance, state.emblem, [&state] {
+  state.birth = std::make_unique<TanjyouForm>(state.instance, state.emblem, state.host, [&state] {
     if (state.events != nullptr) state.events->TanjyouFormQueryUnload();
   });
 }

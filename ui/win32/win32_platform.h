@@ -11,6 +11,7 @@
 #include "ui/platform.h"
 #include "ui/win32/tanjyou_form.h"
 #include "ui/win32/taskbar_overlay.h"
+#include "ui/win32/wine_host.h"
 
 namespace punitama::win32 {
 
@@ -21,9 +22,10 @@ struct Win32State;
 class Win32Platform final : public Platform {
  public:
   // instance: the HINSTANCE whose resources hold the icons and pictures;
-  // makeTaskbarList: where the button's overlay gets the taskbar list object
-  // (the shell's when empty).
-  explicit Win32Platform(void* instance, TaskbarOverlay::ListMaker makeTaskbarList = {});
+  // host: what the program runs on (DetectHost at start-up; a test may give
+  // the other); makeTaskbarList: where the button's overlay gets the taskbar
+  // list object (the shell's when empty).
+  Win32Platform(void* instance, Host host, TaskbarOverlay::ListMaker makeTaskbarList = {});
   ~Win32Platform() override;
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;

@@ -4,9 +4,10 @@
 
 namespace punitama::win32 {
 
-bool RunningOnWine() {
+Host DetectHost() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr ? Host::Wine
+                                                                                  : Host::Windows;
 }
 
 }  // namespace punitama::win32

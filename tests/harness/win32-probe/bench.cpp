@@ -67,14 +67,15 @@ double AwaitCaption(HWND window, const std::wstring& expected, double sentAt, DW
 }
 
 HWND StartGame(Child& child, const std::wstring& commandLine) {
-  if (!child.Start(commandLine)) {
-    Report("error start");
-    return nullptr;
-  }
-  HWND window = WaitFor(child, nullptr, Caption(0).c_str(), 20000);
-  if (window == nullptr) Report("error no-window");
+  const char* failure = nullptr;
+  const std::wstring title = Caption(0);
+  HWND window = child.StartAndWait(commandLine, {.caption = title.c_str(), .visibleOnly = true}, &failure);
+  if (window == nullptr) Report("error %s", failure);
   return window;
 }
+
+// Esc, as the game's end, and its exit code.
+void EndGame(Child& child) { Report("exit %ld", child.EndWithEsc(false, 10000ms)); }
 
 int Startup(int runs, const std::vector<std::wstring>& commandLines) {
   for (int run = 0; run < runs; ++run) {
@@ -126,9 +127,7 @@ int Latency(int presses, const std::wstring& commandLine) {
     Report("latency %.4f", took);
     Sleep(5);
   }
-  Key(VK_ESCAPE, true);
-  Key(VK_ESCAPE, false);
-  Report("exit %ld", child.Finish(10000ms));
+  EndGame(child);
   return 0;
 }
 
@@ -217,9 +216,7 @@ int Flood(int keys, unsigned seed, const std::wstring& commandLine) {
   if (TextOf(window) != Caption(command)) ++mismatches;
   Report("keys %d selects %d enters %d shift %zu caps %zu mismatches %d final %d", sent, selects, enters,
          shiftHeldKeys, capsKeys, mismatches, command);
-  Key(VK_ESCAPE, true);
-  Key(VK_ESCAPE, false);
-  Report("exit %ld", child.Finish(10000ms));
+  EndGame(child);
   return 0;
 }
 
@@ -238,9 +235,7 @@ int Hold(DWORD ms, const std::wstring& commandLine, bool pressZ) {
   Sleep(ms);
   Report("alive %d", child.Running() && IsWindow(window) ? 1 : 0);
   Activate(window);
-  Key(VK_ESCAPE, true);
-  Key(VK_ESCAPE, false);
-  Report("exit %ld", child.Finish(10000ms));
+  EndGame(child);
   return 0;
 }
 
@@ -264,9 +259,7 @@ int Ticks(int count, DWORD ms, const std::wstring& commandLine) {
   Sleep(500);
   Report("alive %d", child.Running() && IsWindow(window) ? 1 : 0);
   Activate(window);
-  Key(VK_ESCAPE, true);
-  Key(VK_ESCAPE, false);
-  Report("exit %ld", child.Finish(10000ms));
+  EndGame(child);
   return 0;
 }
 

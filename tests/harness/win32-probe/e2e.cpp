@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -51,11 +53,13 @@ struct Game {
   HWND mainForm = nullptr;
 
   bool Start(const std::wstring& commandLine) {
-    if (!process.Start(commandLine)) return Check(false, "the game starts");
-    mainForm = WaitForWindow(process, {.className = Wide(win32::kMainFormClass).c_str()}, 20s);
+    const char* failure = nullptr;
     // Shown once Load has placed it.
-    return Check(mainForm != nullptr && WaitFor([&] { return IsWindowVisible(mainForm) != FALSE; }, 5s),
-                 "mainForm appears");
+    const std::wstring windowClass = Wide(win32::kMainFormClass);
+    mainForm =
+        process.StartAndWait(commandLine, {.className = windowClass.c_str(), .visibleOnly = true}, &failure);
+    return Check(mainForm != nullptr,
+                 failure == nullptr ? "mainForm appears" : std::string("mainForm appears: ") + failure);
   }
 
   // The exit status, or -1 if the game is still running after the timeout.
@@ -215,6 +219,14 @@ void CheckNeverMinimised(HWND window) {
 
 // --- keys on the taskbar window ---
 
+// The key-downs that keys make: one a keysym, and one for each modifier of a chord.
+std::size_t KeyDownsOf(const std::string& keys) {
+  std::size_t downs = 0;
+  for (const std::string& word : Words(keys))
+    downs += 1 + static_cast<std::size_t>(std::count(word.begin(), word.end(), '+'));
+  return downs;
+}
+
 struct KeyCase {
   const char* what;
   std::string keys;             // keysym names or chords
@@ -284,13 +296,22 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
       {"X carries it out", "x", title},
       {"Z, main-row 2 carries it out", "z 2", title},
   };
+  // Every key-down the window got, in the trace before the game sees it: the
+  // caption is read once the game has had all of a case's keys.
+  const auto keyLines = [&] {
+    const std::vector<std::string> lines = ReadTrace(tracePath);
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [](const std::string& line) { return StartsWith(line, "key "); }));
+  };
   for (const KeyCase& keyCase : cases) {
+    const std::size_t before = keyLines();
     Press(keyCase.keys);
+    const bool arrived = WaitFor([&] { return keyLines() >= before + KeyDownsOf(keyCase.keys); }, 2s);
     const std::wstring expected = Wide(keyCase.caption);
-    // Keys that must do nothing get time to do the wrong thing first.
-    std::this_thread::sleep_for(150ms);
     WaitFor([&] { return TextOf(window) == expected; }, 2s);
-    Check(TextOf(window) == expected, std::string(keyCase.what) + " -> " + Utf8(TextOf(window)));
+    Check(arrived && TextOf(window) == expected,
+          std::string(keyCase.what) + " -> " + Utf8(TextOf(window)) +
+              (arrived ? "" : ", not every key-down reached the window"));
   }
   // Held down, Z steps once per key-down the X server's auto-repeat makes.
   const auto keyDowns = [&] {
@@ -329,8 +350,7 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
 
   CheckNeverMinimised(window);
 
-  Press("Escape");
-  Check(run.WaitExit(5s) == 0, "Esc ends the test build with exit status 0");
+  Check(run.process.EndWithEsc(true, 5s) == 0, "Esc ends the test build with exit status 0");
 
   Game closing;
   if (closing.Start(Quote(testBuild) + L" --seed 5 --trace " + Quote(TraceOf(tracePath, L"alt-f4")))) {
@@ -354,8 +374,7 @@ void RunKeys(const std::wstring& testBuild, const std::wstring& game, const std:
     Press("z");
     WaitFor([&] { return TextOf(real.mainForm) == Wide(CommandCaption(1)); }, 2s);
     Check(TextOf(real.mainForm) == Wide(CommandCaption(1)), "punitama.exe: Z selects");
-    Press("Escape");
-    Check(real.WaitExit(5s) == 0, "punitama.exe: Esc ends it with exit status 0");
+    Check(real.process.EndWithEsc(true, 5s) == 0, "punitama.exe: Esc ends it with exit status 0");
   }
 }
 
@@ -483,6 +502,71 @@ void CheckBirthShot(const Shot& shot, int outcome) {
 enum class Play { Best, None };
 enum class Close { WmClose, AltF4, EndSession };
 
+// While the hatch box is up it holds the game. KeysAndCloses: it is centred on
+// the screen, and the keys pressed and every close request sent to mainForm
+// (as WM_CLOSE, as the taskbar's Close, as a window manager's
+// WM_DELETE_WINDOW) leave the box and mainForm where they are; whether the
+// keys reached mainForm the trace tells once the box is answered with Enter.
+// ClickOnTheButton: another window takes the keys and a click on the game's
+// button gives them to the box, not to mainForm; the box's OK is then pressed
+// from here, since Wine's shell desktop may leave the X keyboard focus, and
+// the other window, over the box: the game that does it ends without X keys.
+enum class Attack { None, KeysAndCloses, ClickOnTheButton };
+
+void KeysAndClosesDuringTheBox(HWND mainForm, HWND box) {
+  RECT rect{};
+  GetWindowRect(box, &rect);
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  const int dx = (rect.left + rect.right) - (area.left + area.right);
+  const int dy = (rect.top + rect.bottom) - (area.top + area.bottom);
+  Check(std::abs(dx) <= 2 && std::abs(dy) <= 2,
+        "the box is centred on the screen, at " + std::to_string(rect.left) + "," + std::to_string(rect.top));
+  Press("z x 1 2 KP_1 KP_2");
+  Ask(mainForm, WM_CLOSE, 0, 0, nullptr, "WM_CLOSE");
+  Ask(mainForm, WM_SYSCOMMAND, SC_CLOSE, 0, nullptr, "the taskbar's Close");
+  const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(mainForm, L"__wine_x11_whole_window"));
+  Check(xWindow != 0 && XProbe("close " + std::to_string(xWindow)),
+        "WM_DELETE_WINDOW sent to mainForm's X window " + std::to_string(xWindow));
+  Check(IsWindow(box) != FALSE && IsWindowVisible(box) != FALSE && IsWindow(mainForm) != FALSE,
+        "the box and mainForm stay through every close request");
+}
+
+void ClickOnTheButtonDuringTheBox(HWND mainForm, HWND box, Process& other) {
+  if (!Check(other.Start(L"notepad.exe"), "another program starts")) return;
+  HWND notepad = WaitForWindow(other, {.className = L"Notepad", .visibleOnly = true}, 20s);
+  Check(notepad != nullptr && WaitFor([&] { return GetForegroundWindow() == notepad; }, 5s),
+        "another window takes the keys from the box");
+  HWND button = TaskbarButtonOf(mainForm);
+  if (!Check(button != nullptr, "the game has a button on Wine's taskbar during the box")) return;
+  RECT place{};
+  GetWindowRect(button, &place);
+  XClick({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+  HWND active = nullptr;
+  WaitFor(
+      [&] {
+        active = GetForegroundWindow();
+        return active == box || active == mainForm;
+      },
+      5s);
+  Check(active == box,
+        std::string("a click on the game's button gives the keys to ") + (active == box        ? "the box"
+                                                                          : active == mainForm ? "mainForm"
+                                                                                               : "neither"));
+}
+
+// Nothing reached mainForm's keys while the box was up.
+void CheckNoKeysDuringTheBox(const std::vector<std::string>& trace) {
+  bool open = false;
+  std::string keys;
+  for (const std::string& line : trace) {
+    if (StartsWith(line, "box-open")) open = true;
+    if (line == "box-closed") open = false;
+    if (open && StartsWith(line, "key ")) keys += " " + line.substr(4);
+  }
+  Check(keys.empty(), "no key reaches mainForm while the box is up" + (keys.empty() ? "" : ": got" + keys));
+}
+
 // Each of the twenty comments, set into the game's own Label3 and drawn there
 // with its font, ends inside the label: the label and the window are made
 // taller for the check, so whatever would be cut off shows below the
@@ -527,7 +611,7 @@ void CheckEveryCommentFits(HWND birth) {
 }
 
 void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, const std::wstring& bmpPath,
-              Play play, Close close, const std::string& name) {
+              Play play, Close close, const std::string& name, Attack attack = Attack::None) {
   Say("--- whole game: " + name);
   int idleTicks = 0;
   const std::uint64_t seed = QuickSeed(&idleTicks);
@@ -569,15 +653,30 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
         "the box says " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))));
   Check(GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr,
         "the box has an OK button only");
-  // Ticks keep coming while it is open: give them time to try a second hatch.
-  std::this_thread::sleep_for(400ms);
+  // Ticks keep coming while it is open: ten of them may each try a second hatch.
+  const auto ticksDuringTheBox = [&] {
+    const std::vector<std::string> trace = ReadTrace(tracePath);
+    const auto open = std::find_if(trace.begin(), trace.end(),
+                                   [](const std::string& line) { return StartsWith(line, "box-open"); });
+    return std::count_if(open, trace.end(),
+                         [](const std::string& line) { return StartsWith(line, "tick "); });
+  };
+  const bool ticked = WaitFor([&] { return ticksDuringTheBox() >= 10; }, 10s);
+  Check(ticked, std::to_string(ticksDuringTheBox()) + " ticks come while the box is open");
   std::size_t boxes = 0;
   for (HWND candidate : WindowsOf(run.process.Pid(), L"#32770"))
     boxes += IsWindowVisible(candidate) ? 1U : 0U;
   Check(boxes == 1, "one hatch box, however many ticks arrive meanwhile");
 
   KeysGoTo(box, "the hatch box");
-  Press("Return");
+  Process other;
+  if (attack == Attack::KeysAndCloses) KeysAndClosesDuringTheBox(run.mainForm, box);
+  if (attack == Attack::ClickOnTheButton) {
+    ClickOnTheButtonDuringTheBox(run.mainForm, box, other);
+    Ask(GetDlgItem(box, IDOK), BM_CLICK, 0, 0, nullptr, "BM_CLICK");
+  } else {
+    Press("Return");
+  }
   HWND birth = WaitForWindow(run.process, {.className = Wide(win32::kTanjyouFormClass).c_str()}, 5s);
   if (!Check(birth != nullptr && WaitFor([&] { return IsWindowVisible(birth) != FALSE; }, 5s),
              "the birth window appears after the box is answered")) {
@@ -608,6 +707,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
         return std::find(trace.begin(), trace.end(), "birth-shown") != trace.end();
       },
       2s);
+  if (attack == Attack::KeysAndCloses) CheckNoKeysDuringTheBox(trace);
   int score = -999;
   for (const std::string& line : trace) {
     if (StartsWith(line, "box-open score ")) score = std::stoi(Words(line).back());
@@ -648,6 +748,7 @@ void RunHatch(const std::wstring& testBuild, const std::wstring& tracePath, cons
     }
   }
   Check(run.WaitExit(5s) == 0, "closing the birth window (" + name + ") ends the game with exit status 0");
+  if (attack == Attack::ClickOnTheButton) other.Finish(0ms);
 }
 
 }  // namespace
@@ -662,16 +763,16 @@ int E2eMain(int argc, wchar_t** argv) {
     RunKeys(argv[3], argv[4], argv[5], argv[6]);
   } else if (scenario == L"hatch" && argc == 6) {
     const std::wstring bmpDir = argv[5];
-    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window.bmp", Play::Best, Close::WmClose, "WM_CLOSE");
+    RunHatch(argv[3], argv[4], bmpDir + L"\\birth-window.bmp", Play::Best, Close::WmClose, "WM_CLOSE",
+             Attack::KeysAndCloses);
     RunHatch(argv[3], TraceOf(argv[4], L"alt-f4"), bmpDir + L"\\birth-window-alt-f4.bmp", Play::Best,
              Close::AltF4, "Alt+F4");
     RunHatch(argv[3], TraceOf(argv[4], L"log-off"), bmpDir + L"\\birth-window-no-care.bmp", Play::None,
-             Close::EndSession, "logging off");
+             Close::EndSession, "logging off", Attack::ClickOnTheButton);
   } else {
     Check(false, "usage");
   }
-  Say(Failed() ? "result fail" : "result pass");
-  return Failed() ? 1 : 0;
+  return Verdict();
 }
 
 }  // namespace punitama::probe

@@ -58,6 +58,11 @@ bool Check(bool good, const std::string& what) {
 
 bool Failed() { return failed; }
 
+int Verdict() {
+  Say(failed ? "result fail" : "result pass");
+  return failed ? 1 : 0;
+}
+
 std::string Utf8(std::wstring_view text) { return ToUtf8(win32::FromWide(text)); }
 
 bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result, const char* what) {
@@ -136,6 +141,18 @@ bool Process::Start(const std::wstring& commandLine, const wchar_t* folder) {
                         &info_) != FALSE;
 }
 
+HWND Process::StartAndWait(const std::wstring& commandLine, const WindowQuery& query, const char** failure,
+                           const wchar_t* folder, std::chrono::milliseconds timeout) {
+  *failure = nullptr;
+  if (!Start(commandLine, folder)) {
+    *failure = "start";
+    return nullptr;
+  }
+  HWND window = WaitForWindow(*this, query, timeout);
+  if (window == nullptr) *failure = "no-window";
+  return window;
+}
+
 bool Process::Running() const {
   return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
 }
@@ -155,6 +172,16 @@ long Process::Finish(std::chrono::milliseconds timeout) {
   CloseHandle(info_.hProcess);
   info_ = {};
   return code;
+}
+
+long Process::EndWithEsc(bool throughX, std::chrono::milliseconds timeout) {
+  if (throughX) {
+    XKeys("Escape");
+  } else {
+    SendInputKey(VK_ESCAPE, false);
+    SendInputKey(VK_ESCAPE, true);
+  }
+  return Finish(timeout);
 }
 
 std::vector<HWND> FindWindows(const WindowQuery& query) {

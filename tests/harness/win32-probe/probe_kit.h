@@ -24,6 +24,8 @@ void Report(const char* format, ...);
 // "ok WHAT" or "FAIL WHAT"; remembers a failure for Failed().
 bool Check(bool good, const std::string& what);
 bool Failed();
+// The last line of a mode that checks: "result pass" or "result fail"; its exit code.
+int Verdict();
 
 // --- text ---
 std::string Utf8(std::wstring_view text);
@@ -44,15 +46,28 @@ double NowMs();
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 // --- programs ---
+struct WindowQuery;
+
+// Every mode's program goes the same way: started, its window waited for
+// while it runs, played, ended with Esc, and its exit code read.
 class Process {
  public:
   // In `folder` when given (as Explorer starts a program), else in ours.
   bool Start(const std::wstring& commandLine, const wchar_t* folder = nullptr);
+  // Start, then the first window of it that matches `query` (its process
+  // filled in); null when it did not start ("start" in *failure) or showed
+  // no such window within the timeout ("no-window").
+  HWND StartAndWait(const std::wstring& commandLine, const WindowQuery& query, const char** failure,
+                    const wchar_t* folder = nullptr,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
   DWORD Pid() const { return info_.dwProcessId; }
   HANDLE Handle() const { return info_.hProcess; }
   bool Running() const;
   // The exit code, or -1 when it did not end in time (it is then terminated).
   long Finish(std::chrono::milliseconds timeout);
+  // Esc as a keyboard presses it (through the X server, or through SendInput
+  // where `throughX` is false), then Finish.
+  long EndWithEsc(bool throughX, std::chrono::milliseconds timeout);
 
  private:
   PROCESS_INFORMATION info_{};

@@ -20,12 +20,13 @@ using namespace std::chrono_literals;
 
 bool Play(const std::wstring& folder) {
   Process process;
-  if (!Check(process.Start(Quote(folder + L"\\punitama.exe"), folder.c_str()),
-             "punitama.exe starts in its folder")) {
+  const char* failure = nullptr;
+  // The game's visible top-level window, the one with a taskbar button.
+  HWND window = process.StartAndWait(Quote(folder + L"\\punitama.exe"),
+                                     {.visibleOnly = true, .unownedOnly = true}, &failure, folder.c_str());
+  if (!Check(failure == nullptr || std::string(failure) != "start", "punitama.exe starts in its folder")) {
     return false;
   }
-  // The game's visible top-level window, the one with a taskbar button.
-  HWND window = WaitForWindow(process, {.visibleOnly = true, .unownedOnly = true}, 20s);
   const std::wstring title = window != nullptr ? TextOf(window) : L"";
   Check(title == L"【ぷにたま】", "its window shows the title: \"" + Utf8(title) + "\"");
   if (window != nullptr) {
@@ -35,9 +36,8 @@ bool Play(const std::wstring& folder) {
     Check(selected, "Z selects the first command: \"" + Utf8(TextOf(window)) + "\"");
     // Long enough for cue 4 to reach the sound server.
     std::this_thread::sleep_for(1500ms);
-    XKeys("Escape");
   }
-  const long code = process.Finish(10s);
+  const long code = window != nullptr ? process.EndWithEsc(true, 10s) : process.Finish(10s);
   Check(code == 0, "Esc ends it with exit code " + std::to_string(code));
   return !Failed();
 }
@@ -50,8 +50,7 @@ int ZipMain(int argc, wchar_t** argv) {
   } else {
     Play(argv[3]);
   }
-  Say(Failed() ? "result fail" : "result pass");
-  return Failed() ? 1 : 0;
+  return Verdict();
 }
 
 }  // namespace punitama::probe

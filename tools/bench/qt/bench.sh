@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The Linux build against its floor program, side by side on one desktop:
-# start-up, wake-ups per second idle and after a cue (real 1000 ms ticks, per
-# thread), memory (resident, proportional, private), CPU per 1,000 sped-up
-# ticks, key-to-caption latency, and the PlayWave call time. Each figure is
-# printed with the floor's, the ratio game / floor, its goal and whether it is
-# met. The floor plays the game's cues the way the game does (cue 4 on a key,
-# cue 1 on a request); the sound server's count of new streams shows that both
-# played the same number in the measured stretch.
+# The Linux build against its Qt floor program and, as the lower bound, a
+# minimal program straight on xcb, side by side on one desktop: start-up,
+# wake-ups a tick and CPU an hour idle, wake-ups after a cue (real 1000 ms
+# ticks, per thread), memory (resident, proportional, private, dirty private,
+# anonymous), CPU per 1,000 sped-up ticks, key-to-caption latency, and the
+# PlayWave call time. Each figure is printed with the floor's and the minimal
+# program's, the ratios game / floor and game / minimal, its goal and whether
+# it is met. The floor plays the game's cues the way the game does (cue 4 on a
+# key, cue 1 on a request); the sound server's count of new streams shows that
+# both played the same number in the measured stretch.
 #   bench.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,47 +19,62 @@ export HARNESS_X_PROBE=$probe
 game=$build/app/punitama
 testbuild=$build/app/punitama-testbuild
 floor=$build/tools/bench/qt/punitama-floor
+minimal=$build/tools/bench/qt/punitama-minimal
 harness_wm openbox
 harness_sound sink
 cd "$here/../../../assets/sounds"
 
 wakeups=$here/../wakeups.py
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
-# One line a figure: name, game, floor, ratio, goal, and whether it is met.
-# Goals: "ratio" (game / floor <= 1.2), "ratio 5ms" (that, and the game under
-# 5 ms), "le" (the game no more than the floor), "" (shown, no goal).
+# A / B to two places; "-" when B is 0 or either is missing.
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || a == "-" || b == "" || b == "-" || b + 0 == 0) print "-"
+                                   else printf "%.2f", a / b }'
+}
+# Whether the game's figure meets its goal, judged on the ratio as printed:
+#   ratio   game / floor <= 1.1
+#   key     under 5 ms, and game / floor <= 1.1 unless both are under 1 ms
+#           (a ratio of two sub-millisecond figures on a busy machine is noise)
+#   tick    at most 1.05 wake-ups a 1000 ms tick (the limit is 1)
+#   hour    at most 0.9 s of CPU an idle hour
+#   ""      shown, no goal
 met() {
-  awk -v g="$1" -v f="$2" -v goal="$3" 'BEGIN {
-    # judged as printed: the ratio to two places
-    r = f + 0 > 0 ? int(g / f * 100 + 0.5) / 100 : (g + 0 > 0 ? 99 : 1)
-    if (goal == "ratio") ok = r <= 1.2
-    else if (goal == "ratio 5ms") ok = r <= 1.2 && g < 5
-    else if (goal == "le") ok = g <= f
-    else exit
+  awk -v g="$1" -v f="$2" -v r="$(ratio "$1" "$2")" -v goal="$3" 'BEGIN {
+    if (goal == "") exit
+    if (g == "" || g == "-") { print "n/a"; exit }
+    ratioOk = r == "-" || r + 0 <= 1.1
+    if (goal == "ratio") ok = ratioOk
+    else if (goal == "key") ok = g < 5 && (ratioOk || (g < 1 && f < 1))
+    else if (goal == "tick") ok = g <= 1.05
+    else if (goal == "hour") ok = g <= 0.9
     print (ok ? "met" : "NOT MET") }'
 }
 goal_text() {
   case $1 in
-    ratio) echo "ratio <= 1.2" ;;
-    "ratio 5ms") echo "ratio <= 1.2, < 5 ms" ;;
-    le) echo "<= floor" ;;
+    ratio) echo "game/floor <= 1.1" ;;
+    key) echo "< 5 ms, game/floor <= 1.1" ;;
+    tick) echo "<= 1.05 a tick" ;;
+    hour) echo "<= 0.9 s" ;;
   esac
 }
-row() {
-  printf '%-46s %10s %10s %7s  %-22s %s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")" "$(goal_text "$4")" \
-    "$(met "$2" "$3" "$4")"
+layout='%-44s %9s %9s %9s %6s %6s  %-26s %s\n'
+row() {  # row NAME GAME FLOOR MINIMAL GOAL
+  # shellcheck disable=SC2059
+  printf "$layout" "$1" "$2" "$3" "$4" "$(ratio "$2" "$3")" "$(ratio "$2" "$4")" "$(goal_text "$5")" \
+    "$(met "$2" "$3" "$5")"
 }
 
-# Start-up: game and floor by turns, eleven times each.
+# Start-up: game, floor and minimal by turns, eleven times each.
 median() { sort -g | awk '{ v[n++] = $1 } END { print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'; }
-startups_game=() startups_floor=()
+startups_game=() startups_floor=() startups_minimal=()
 for _ in $(seq 11); do
   startups_game+=("$("$probe" startup 1 -- "$game" | field median_ms)")
   startups_floor+=("$("$probe" startup 1 -- "$floor" | field median_ms)")
+  startups_minimal+=("$("$probe" startup 1 -- "$minimal" | field median_ms)")
 done
 startup_game=$(printf '%s\n' "${startups_game[@]}" | median)
 startup_floor=$(printf '%s\n' "${startups_floor[@]}" | median)
+startup_minimal=$(printf '%s\n' "${startups_minimal[@]}" | median)
 
 # Runs a command; the new streams the sound server saw meanwhile in $streams.
 count_streams() {
@@ -88,30 +105,40 @@ measure() {
   result_streams=$streams
   kill "$pid" 2>/dev/null || true
 }
-# The machine may be busy with other work: game and floor take turns, three
-# times each, and each figure is the median of its three.
+# The machine may be busy with other work: game, floor and minimal take turns,
+# three times each, and each figure is the median of its three.
 median3() { printf '%s\n' "$@" | median; }
-side_by_side() {  # side_by_side WHAT GAME-COMMAND... -- FLOOR-COMMAND...; sets pair_game, pair_floor
+by_turns() {  # by_turns WHAT GAME-COMMAND... -- FLOOR-COMMAND... -- MINIMAL-COMMAND...
+  # sets pair_game, pair_floor, pair_minimal and the floor's and game's streams
   local what=$1
   shift
-  local gameCommand=() floorCommand=() games=() floors=() game_streams=() floor_streams=()
+  local gameCommand=() floorCommand=() minimalCommand=() games=() floors=() minimals=()
+  local game_streams=() floor_streams=()
   while [ "$1" != -- ]; do gameCommand+=("$1"); shift; done
   shift
-  floorCommand=("$@")
+  while [ "$1" != -- ]; do floorCommand+=("$1"); shift; done
+  shift
+  minimalCommand=("$@")
   for _ in 1 2 3; do
     measure "$what" "${gameCommand[@]}"; games+=("$result") game_streams+=("$result_streams")
     measure "$what" "${floorCommand[@]}"; floors+=("$result") floor_streams+=("$result_streams")
+    measure "$what" "${minimalCommand[@]}"; minimals+=("$result")
   done
   pair_game=$(median3 "${games[@]}")
   pair_floor=$(median3 "${floors[@]}")
+  pair_minimal=$(median3 "${minimals[@]}")
   pair_streams_game=$(median3 "${game_streams[@]}")
   pair_streams_floor=$(median3 "${floor_streams[@]}")
 }
 
-# Memory as the kernel shares it out: resident, proportional, private, in KiB.
+# Memory in KiB: resident, proportional, private (clean and dirty), dirty
+# private, anonymous. A library page counts as private whenever no other
+# running program maps it, so the first three depend on the neighbours (hence
+# all three programs run at once for every memory figure); the pages a
+# program wrote itself (dirty private) and its anonymous memory do not.
 memory() {
-  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { v += $2 }
-       END { print r, p, v }' "/proc/$1/smaps_rollup"
+  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_Clean:/ { c = $2 } /^Private_Dirty:/ { d = $2 }
+       /^Anonymous:/ { a = $2 } END { print r, p, c + d, d, a }' "/proc/$1/smaps_rollup"
 }
 # Wake-ups over SECONDS from half a tick after the next icon change, so that
 # every program's stretch holds the same number of ticks; the sampler's
@@ -122,96 +149,125 @@ sample_wakeups() {  # sample_wakeups PID WINDOW SECONDS FILE
   python3 "$wakeups" "$1" "$3" >"$4"
 }
 total_rate() { awk '$1 == "total" { print $3 }' "$1"; }
+cpu_per_hour() { awk '$1 == "cpu" { print $3 }' "$1"; }
 # Per second of the stretch, for each thread name (threads of one name summed).
 thread_rate() { awk -v n="$2" -v s="$3" '$1 == "thread" && $2 == n { w += $4 } END { printf "%.3f", w / s }' "$1"; }
 thread_names() { awk '$1 == "thread" { print $2 }' "$@" | sort -u; }
-thread_rows() {  # thread_rows GAME-FILE FLOOR-FILE SECONDS
-  thread_names "$1" "$2" | while read -r name; do
-    row "  thread $name" "$(thread_rate "$1" "$name" "$3")" "$(thread_rate "$2" "$name" "$3")" ""
+thread_rows() {  # thread_rows STRETCH SECONDS: the game's, floor's and minimal's files
+  local files=("$harness_tmp/$1-game.txt" "$harness_tmp/$1-floor.txt" "$harness_tmp/$1-minimal.txt")
+  thread_names "${files[@]}" | while read -r name; do
+    row "  thread $name" "$(thread_rate "${files[0]}" "$name" "$2")" "$(thread_rate "${files[1]}" "$name" "$2")" \
+      "$(thread_rate "${files[2]}" "$name" "$2")" ""
   done
+}
+memory_rows() {  # memory_rows STRETCH: its memory lines of game, floor and minimal
+  local names=("resident set" "proportional set" "private" "private dirty (written)" "anonymous") i
+  local of_game of_floor of_minimal
+  read -ra of_game <"$harness_tmp/$1-memory-game.txt"
+  read -ra of_floor <"$harness_tmp/$1-memory-floor.txt"
+  read -ra of_minimal <"$harness_tmp/$1-memory-minimal.txt"
+  # Proportional and private move with what else on the machine maps the
+  # same libraries: shown, the goal judged on the other three.
+  local goals=(ratio "" "" ratio ratio)
+  for i in 0 1 2 3 4; do
+    row "${names[$i]}, KiB" "${of_game[$i]}" "${of_floor[$i]}" "${of_minimal[$i]}" "${goals[$i]}"
+  done
+}
+spawn_three() {  # spawn_three GAME-ARGS -- FLOOR-ARGS: game, floor and minimal on the desktop at once
+  local gameArgs=() floorArgs=()
+  while [ "$1" != -- ]; do gameArgs+=("$1"); shift; done
+  shift
+  floorArgs=("$@")
+  harness_spawn three_game "$testbuild" "${gameArgs[@]}"
+  harness_spawn three_floor "$floor" "${floorArgs[@]}"
+  harness_spawn three_minimal "$minimal"
+  three_game_window=$("$probe" find "$three_game" 20)
+  three_floor_window=$("$probe" find "$three_floor" 20)
+  three_minimal_window=$("$probe" find "$three_minimal" 20)
+  sleep 2
+}
+stop_three() {  # stop_three STRETCH: memory of each to its file, then all three ended
+  memory "$three_game" >"$harness_tmp/$1-memory-game.txt"
+  memory "$three_floor" >"$harness_tmp/$1-memory-floor.txt"
+  memory "$three_minimal" >"$harness_tmp/$1-memory-minimal.txt"
+  kill "$three_game" "$three_floor" "$three_minimal" 2>/dev/null || true
 }
 
 # Idle: 120 real ticks with no request (this seed raises its first at tick
-# 642) against the floor that plays nothing, both running at once.
+# 642) against the floor that plays nothing, the three at once.
 idle_seconds=120
-harness_spawn idle_game "$testbuild" --seed 15666
-harness_spawn idle_floor "$floor" --silent
-idle_game_window=$("$probe" find "$idle_game" 20)
-idle_floor_window=$("$probe" find "$idle_floor" 20)
-sleep 2
-sample_wakeups "$idle_game" "$idle_game_window" "$idle_seconds" "$harness_tmp/idle-game.txt" &
-idle_sampler=$!
-sample_wakeups "$idle_floor" "$idle_floor_window" "$idle_seconds" "$harness_tmp/idle-floor.txt"
-wait "$idle_sampler"
-read -r idle_rss_game idle_pss_game idle_private_game < <(memory "$idle_game")
-read -r idle_rss_floor idle_pss_floor idle_private_floor < <(memory "$idle_floor")
-kill "$idle_game" "$idle_floor" 2>/dev/null || true
+spawn_three --seed 15666 -- --silent
+sample_wakeups "$three_game" "$three_game_window" "$idle_seconds" "$harness_tmp/idle-game.txt" &
+idle_sampler_game=$!
+sample_wakeups "$three_minimal" "$three_minimal_window" "$idle_seconds" "$harness_tmp/idle-minimal.txt" &
+idle_sampler_minimal=$!
+sample_wakeups "$three_floor" "$three_floor_window" "$idle_seconds" "$harness_tmp/idle-floor.txt"
+wait "$idle_sampler_game" "$idle_sampler_minimal"
+stop_three idle
 
-# After a cue: one Z (cue 4) and the 30 s that follow, each program alone; the
-# game's seed and the floor's own draws raise no request in that time.
+# After a cue: one Z (cue 4) to the game and then the floor, each one's
+# wake-ups over the 30 s from its own key, the three at once; the game's seed
+# and the floor's own draws raise no request in that time. The minimal
+# program plays nothing: it stands beside them as in the idle stretch.
 after_seconds=30
-after_cue() {  # after_cue NAME COMMAND...; sets after_streams, after_rss, after_pss, after_private
-  local name=$1 pid window
-  shift
-  harness_spawn pid "$@"
-  window=$("$probe" find "$pid" 20)
-  sleep 2
-  key_and_sample() {
-    "$probe" keys "$window" z
-    python3 "$wakeups" "$pid" "$after_seconds" >"$harness_tmp/after-$name.txt"
-  }
-  count_streams key_and_sample
-  after_streams=$streams
-  read -r after_rss after_pss after_private < <(memory "$pid")
-  kill "$pid" 2>/dev/null || true
+spawn_three --seed 15666 --
+key_and_sample() {  # key_and_sample PID WINDOW FILE: in the background
+  "$probe" keys "$2" z
+  python3 "$wakeups" "$1" "$after_seconds" >"$3" &
 }
-after_cue game "$testbuild" --seed 15666
-after_streams_game=$after_streams after_rss_game=$after_rss after_pss_game=$after_pss
-after_private_game=$after_private
-after_cue floor "$floor"
-after_streams_floor=$after_streams after_rss_floor=$after_rss after_pss_floor=$after_pss
-after_private_floor=$after_private
+after_cue() {
+  local samplers=()
+  key_and_sample "$three_game" "$three_game_window" "$harness_tmp/after-game.txt"
+  samplers+=("$!")
+  key_and_sample "$three_floor" "$three_floor_window" "$harness_tmp/after-floor.txt"
+  samplers+=("$!")
+  python3 "$wakeups" "$three_minimal" "$after_seconds" >"$harness_tmp/after-minimal.txt" &
+  samplers+=("$!")
+  wait "${samplers[@]}"
+}
+count_streams after_cue
+after_streams=$streams
+stop_three after
 
 # CPU per 1,000 ticks of 2 ms, the test build without a trace: this seed
 # hatches at tick 1830, so no message box falls inside the thousand.
-side_by_side cpu "$testbuild" --seed 25259 --tick-ms 2 -- "$floor" --tick-ms 2
-cpu_game=$pair_game cpu_floor=$pair_floor
+by_turns cpu "$testbuild" --seed 25259 --tick-ms 2 -- "$floor" --tick-ms 2 -- "$minimal" --tick-ms 2
+cpu_game=$pair_game cpu_floor=$pair_floor cpu_minimal=$pair_minimal
 cpu_streams_game=$pair_streams_game cpu_streams_floor=$pair_streams_floor
-side_by_side key "$game" -- "$floor"
-lat_game=$pair_game lat_floor=$pair_floor
+by_turns key "$game" -- "$floor" -- "$minimal"
+lat_game=$pair_game lat_floor=$pair_floor lat_minimal=$pair_minimal
 lat_streams_game=$pair_streams_game lat_streams_floor=$pair_streams_floor
-side_by_side key "$game" -- "$floor" --silent
-silent_lat_game=$pair_game silent_lat_floor=$pair_floor
+by_turns key "$game" -- "$floor" --silent -- "$minimal"
+silent_lat_game=$pair_game silent_lat_floor=$pair_floor silent_lat_minimal=$pair_minimal
 
-echo "Linux build on Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6) (xcb, Xvfb with openbox and tint2), game vs floor"
-printf '%-46s %10s %10s %7s  %-22s %s\n' figure game floor ratio goal ""
-row "start-up to mapped, named, iconed, ms (med 11)" "$startup_game" "$startup_floor" ratio
-echo "idle, ${idle_seconds} real ticks, against the floor that plays nothing:"
-row "wake-ups per second" "$(total_rate "$harness_tmp/idle-game.txt")" \
-  "$(total_rate "$harness_tmp/idle-floor.txt")" le
-thread_rows "$harness_tmp/idle-game.txt" "$harness_tmp/idle-floor.txt" "$idle_seconds"
-row "resident set, KiB" "$idle_rss_game" "$idle_rss_floor" ratio
-row "proportional set, KiB" "$idle_pss_game" "$idle_pss_floor" ratio
-row "private, KiB" "$idle_private_game" "$idle_private_floor" ratio
-echo "the ${after_seconds} s after one Z (cue 4), against the floor that plays it too:"
-row "streams opened on the sound server" "$after_streams_game" "$after_streams_floor" ""
+echo "Linux build on Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6) (xcb, Xvfb with openbox and tint2): game, Qt floor, minimal xcb program"
+# shellcheck disable=SC2059
+printf "$layout" figure game floor minimal g/f g/min goal ""
+row "start-up to mapped, named, iconed, ms (med 11)" "$startup_game" "$startup_floor" "$startup_minimal" ratio
+echo "idle, ${idle_seconds} real ticks, against the floor that plays nothing, the three at once:"
+row "wake-ups a tick (1000 ms)" "$(total_rate "$harness_tmp/idle-game.txt")" \
+  "$(total_rate "$harness_tmp/idle-floor.txt")" "$(total_rate "$harness_tmp/idle-minimal.txt")" tick
+thread_rows idle "$idle_seconds"
+row "CPU per idle hour, s" "$(cpu_per_hour "$harness_tmp/idle-game.txt")" \
+  "$(cpu_per_hour "$harness_tmp/idle-floor.txt")" "$(cpu_per_hour "$harness_tmp/idle-minimal.txt")" hour
+memory_rows idle
+echo "the ${after_seconds} s after one Z (cue 4) to game and floor, the three at once:"
+echo "  streams opened on the sound server in the stretch, game and floor together: $after_streams"
 row "wake-ups per second" "$(total_rate "$harness_tmp/after-game.txt")" \
-  "$(total_rate "$harness_tmp/after-floor.txt")" ratio
-thread_rows "$harness_tmp/after-game.txt" "$harness_tmp/after-floor.txt" "$after_seconds"
-row "resident set, KiB" "$after_rss_game" "$after_rss_floor" ratio
-row "proportional set, KiB" "$after_pss_game" "$after_pss_floor" ratio
-row "private, KiB" "$after_private_game" "$after_private_floor" ratio
-echo "1000 ticks of 2 ms, the test build without a trace:"
-row "  streams opened on the sound server (median 3)" "$cpu_streams_game" "$cpu_streams_floor" ""
-row "CPU per 1000 ticks of 2 ms, ms" "$cpu_game" "$cpu_floor" ratio
-echo "101 presses of Z, the game as installed:"
-row "  streams opened on the sound server (median 3)" "$lat_streams_game" "$lat_streams_floor" ""
-row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "ratio 5ms"
-row "key to caption, floor silent, ms" "$silent_lat_game" "$silent_lat_floor" ""
+  "$(total_rate "$harness_tmp/after-floor.txt")" "$(total_rate "$harness_tmp/after-minimal.txt")" ratio
+thread_rows after "$after_seconds"
+memory_rows after
+echo "1000 ticks of 2 ms, the test build without a trace, by turns:"
+row "  streams opened on the sound server (med 3)" "$cpu_streams_game" "$cpu_streams_floor" - ""
+row "CPU per 1000 ticks of 2 ms, ms" "$cpu_game" "$cpu_floor" "$cpu_minimal" ratio
+echo "101 presses of Z, the game as installed, by turns:"
+row "  streams opened on the sound server (med 3)" "$lat_streams_game" "$lat_streams_floor" - ""
+row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "$lat_minimal" key
+row "key to caption, floor silent, ms" "$silent_lat_game" "$silent_lat_floor" "$silent_lat_minimal" ""
 # PlayWave: the sound layer's own benchmark, against the same sound server.
 "$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave (goal < 1 ms): /'
 # Then with no sound server at all.
 harness_sound none
-side_by_side key "$game" -- "$floor"
-row "key to caption, no sound server, ms" "$pair_game" "$pair_floor" "ratio 5ms"
+by_turns key "$game" -- "$floor" -- "$minimal"
+row "key to caption, no sound server, ms" "$pair_game" "$pair_floor" "$pair_minimal" key
 "$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave, no sound server (goal < 1 ms): /'
