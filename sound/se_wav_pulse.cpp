@@ -8,6 +8,7 @@
 // request: a request replaced by a newer one before its cue has started is
 // dropped, so a burst of calls opens no more streams than one call does.
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -113,7 +114,11 @@ class Player {
     }
     if (stream_ != nullptr && streamReady_ && pa_sample_spec_equal(&cue->spec, &spec_) != 0 &&
         pa_channel_map_equal(&cue->map, &map_) != 0) {
-      StopDrain();
+      // A drain in flight stays so: asked again, the server would answer
+      // only the newest, and each one left unanswered keeps a reply timer
+      // of libpulse's waking this thread for half a minute. Its answer no
+      // longer tells of the cue sounding.
+      drainCurrent_ = false;
       if (pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr)) {
         pa_operation_unref(flush);
       }
@@ -257,7 +262,7 @@ class Player {
 
   // Hands the server as much more of the cue as it asks for.
   void Feed() {
-    if (!cue_ || drain_ != nullptr) {
+    if (!cue_) {
       return;
     }
     const std::size_t frameBytes = pa_frame_size(&spec_);
@@ -296,21 +301,39 @@ class Player {
       // All handed over: the file is let go of, and once the server has
       // played it the stream too, so an idle game keeps no stream open.
       cue_.reset();
-      drain_ = pa_stream_drain(stream_, &Player::OnDrained, this);
       if (drain_ == nullptr) {
-        Cut();
+        Drain();
       }
+      // Otherwise the drain in flight is asked again once it is answered.
+    }
+  }
+
+  // Asks the server to tell once it has played all it holds. One drain at
+  // a time: it stands for the cue handed over before it was asked.
+  void Drain() {
+    drain_ = pa_stream_drain(stream_, &Player::OnDrained, this);
+    drainCurrent_ = true;
+    if (drain_ == nullptr) {
+      Cut();
     }
   }
 
   static void OnDrained(pa_stream* stream, int, void* userdata) {
     auto* self = static_cast<Player*>(userdata);
-    if (stream == self->stream_ && self->drain_ != nullptr) {
+    if (stream != self->stream_ || self->drain_ == nullptr) {
+      return;
+    }
+    pa_operation_unref(self->drain_);
+    self->drain_ = nullptr;
+    if (self->drainCurrent_) {
       self->Cut();
+    } else if (!self->cue_) {
+      // The cue that came after it was handed over whole in the meantime.
+      self->Drain();
     }
   }
 
-  // Forgets the drain asked for: a new cue goes out on the stream instead.
+  // Forgets the drain asked for, with the stream it was asked on.
   void StopDrain() {
     if (drain_ != nullptr) {
       if (pa_operation_get_state(drain_) == PA_OPERATION_RUNNING) {
@@ -347,8 +370,30 @@ class Player {
   bool streamReady_ = false;
   bool started_ = false;  // samples have gone out for the latest cue
   pa_operation* drain_ = nullptr;
+  bool drainCurrent_ = false;  // drain_ was asked after the latest cue's last sample
   std::vector<pa_stream*> retired_;
 };
+
+// libpulse prints what it finds odd in the player's own set-up (a key it does
+// not know in client.conf, a cookie it cannot read, no memory or descriptors
+// left) on stderr, and the game prints nothing: its log is sent nowhere. That
+// switch is not in libpulse's public interface, but its own library exports
+// it; where a libpulse lacks it, nothing is called.
+void SilenceLibpulse() {
+  using ParseTarget = void* (*)(const char*);
+  using SetTarget = int (*)(void*);
+  using FreeTarget = void (*)(void*);
+  auto* parse = reinterpret_cast<ParseTarget>(dlsym(RTLD_DEFAULT, "pa_log_parse_target"));
+  auto* set = reinterpret_cast<SetTarget>(dlsym(RTLD_DEFAULT, "pa_log_set_target"));
+  auto* free = reinterpret_cast<FreeTarget>(dlsym(RTLD_DEFAULT, "pa_log_target_free"));
+  if (parse == nullptr || set == nullptr || free == nullptr) {
+    return;
+  }
+  if (void* none = parse("null")) {
+    set(none);
+    free(none);
+  }
+}
 
 // Owns the sound thread. Made on the first call; at exit (a return from main
 // or exit()) it ends the thread, and with it every sound object, before the
@@ -380,6 +425,8 @@ class SoundThread {
   void Run() {
     // Named, so that what wakes in an idle game can be told apart.
     pthread_setname_np(pthread_self(), "punitama-sound");
+    // Before libpulse is first used; this thread alone uses it.
+    SilenceLibpulse();
     pa_mainloop* loop = pa_mainloop_new();
     if (loop == nullptr) {
       return;

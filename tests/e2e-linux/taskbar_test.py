@@ -135,7 +135,7 @@ def test_idle_game_wakes_once_a_tick(desktop):
     wait_for("%d more ticks" % IDLE_TICKS, lambda: len(trace.events("tick")) >= ticks + IDLE_TICKS, timeout=10)
     after = switches(game.pid)
     ticks = len(trace.events("tick")) - ticks
-    woken = {"%s %d" % (comm, tid): count - before.get(tid, (comm, 0))[1] for tid, (comm, count) in after.items()}
+    woken = {"%s %d" % (comm, tid): count - before.get(tid, (comm, 0, 0))[1] for tid, (comm, count, _) in after.items()}
     check(sum(woken.values()) <= ticks + IDLE_ALLOWANCE,
           "%d wake-ups in %d ticks, by thread: %r" % (sum(woken.values()), ticks, woken))
     desktop.key(window, "Escape")

@@ -67,7 +67,8 @@ report "a failed command's session leaves nothing behind" "$([ -z "$left" ] && e
 for signal in TERM KILL; do
   rm -f "$work/tmp"
   # shellcheck disable=SC2016  # expanded by the session's shell
-  "$with" xfce --sound sink -- bash -c 'echo "$HARNESS_TMP" >"$0"; sleep 60' "$work/tmp" 2>/dev/null &
+  # Its output goes nowhere: a sleep orphaned by KILL must not hold ctest's pipe open.
+  "$with" xfce --sound sink -- bash -c 'echo "$HARNESS_TMP" >"$0"; sleep 60' "$work/tmp" >/dev/null 2>&1 &
   session=$!
   for _ in $(seq 600); do [ -s "$work/tmp" ] && break; sleep 0.05; done
   kill -$signal $session
@@ -80,7 +81,12 @@ for signal in TERM KILL; do
     [ -z "$left" ] || [ $SECONDS -ge $until ] && break
     sleep 0.05
   done
-  tmp=$(cat "$work/tmp"); [ $signal = KILL ] && rm -rf "$tmp"
+  tmp=$(cat "$work/tmp")
+  if [ $signal = KILL ]; then
+    # The command itself outlives a killed session; it is ours to end.
+    grep -lzx "HOME=$tmp/home" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 | xargs -r kill 2>/dev/null
+    rm -rf "$tmp"
+  fi
   report "a session stopped with SIG$signal leaves no server behind" "$([ -z "$left" ] && echo yes || echo no)" "$left"
 done
 

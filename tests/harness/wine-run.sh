@@ -8,4 +8,8 @@ export WINEPREFIX=${PUNITAMA_WINEPREFIX:?PUNITAMA_WINEPREFIX names the build tre
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 "$here/wine-prefix.sh" "$WINEPREFIX" >/dev/null
+# Wine's PulseAudio driver keeps only a few tens of milliseconds on the
+# server, which a loaded machine's scheduler outlasts: the cue is then heard
+# with gaps and late. PulseAudio's own knob for such clients gives it more.
+export PULSE_LATENCY_MSEC=${PULSE_LATENCY_MSEC:-150}
 exec wine "$@"

@@ -33,7 +33,17 @@ tone short880.wav 0.4 880
 # out of what is heard; the cases then time cues on an open device.
 tone warm440.wav 0.3 440
 warm=()
-[ ${#runner[@]} -gt 0 ] && warm=(play warm440.wav wait 700)
+if [ ${#runner[@]} -gt 0 ]; then
+  warm=(play warm440.wav wait 700)
+  # Wine starts its services with a prefix's first program and stops them
+  # soon after the last one ends; started anew with each run, they took the
+  # CPU for seconds while a loaded machine played the run's cues. An idle
+  # program held for the whole test keeps them up, as a desktop session does,
+  # and one run before the cases has them started.
+  "${runner[@]}" "$probe" wait 3600000 >/dev/null 2>&1 &
+  harness_pids+=($!)
+  timeout 120 "${runner[@]}" "$probe" "${warm[@]}" >/dev/null 2>&1
+fi
 
 # hear NAME PROBE-ARGS...: runs the probe while recording, prints the tones
 # heard; the server's stream events go to NAME.events.

@@ -6,6 +6,8 @@
 //   series N MS NAME  N such calls, MS apart
 //   wait MS         lets the cue sound
 //   copy FROM TO    replaces a file in the working directory
+//   await           waits for a line on standard input: the test goes on
+//                   once it has seen what it waits for
 //   lock NAME       (Windows) holds NAME open with no sharing, so that nobody
 //                   else can read it
 //   peak KB         (Linux) the resident set has never been above KB so far
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
       i += 3;
     } else if (args[i] == "wait" && hasOperand) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[++i].c_str())));
+    } else if (args[i] == "await") {
+      std::string line;
+      std::getline(std::cin, line);
     } else if (args[i] == "return" && !hasOperand) {
       return status;
     } else if (args[i] == "copy" && i + 2 < args.size()) {

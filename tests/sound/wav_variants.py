@@ -8,7 +8,6 @@ or writes a tone in a format of its own.
     wav_variants.py SOURCE.wav chunks OUT      20,000 empty unknown chunks before the format
     wav_variants.py SOURCE.wav lying-size OUT  the samples under a size field of 0x80000000
     wav_variants.py SOURCE.mp3 mpeg OUT        MPEG layer 3 frames in a WAV file (format tag 0x55)
-    wav_variants.py SOURCE.mp3 mpeg-damaged OUT  the same with each frame's body scrambled
     wav_variants.py FORMAT tone OUT [FORMAT OUT]...
                                               a 0.25 s tone at half of full scale in every channel,
                                               then 0.15 s of silence; FORMAT is SAMPLES-CHANNELS-RATE-HEADER-HZ,
@@ -16,7 +15,6 @@ or writes a tone in a format of its own.
                                               HEADER plain or ext); several files in one run
 """
 import math
-import random
 import struct
 import sys
 
@@ -61,17 +59,9 @@ def frames(mp3):
         at += length
 
 
-def mpeg_wav(mp3, damaged):
+def mpeg_wav(mp3):
     found = list(frames(mp3))
     _, length, rate, channels = found[0]
-    if damaged:
-        # Each frame keeps its header; what follows is noise to the decoder.
-        scramble = random.Random(5)
-        body = bytearray(mp3)
-        for at, size, _, _ in found:
-            for i in range(at + 4, min(at + size, len(body))):
-                body[i] = scramble.randrange(256)
-        mp3 = bytes(body)
     per_frame = 1152 if rate >= 32000 else 576
     # MPEGLAYER3WAVEFORMAT: ID MPEG, padding off, block size, one frame a block, codec delay.
     fmt = struct.pack("<HHIIHHHHIHHH", 0x55, channels, rate, len(mp3) * rate // (per_frame * len(found)), 1, 0,
@@ -122,8 +112,8 @@ def main():
         for spec, name in pairs:
             open(name, "wb").write(tone_wav(spec))
         return
-    if kind in ("mpeg", "mpeg-damaged"):
-        open(out, "wb").write(mpeg_wav(open(source, "rb").read(), kind == "mpeg-damaged"))
+    if kind == "mpeg":
+        open(out, "wb").write(mpeg_wav(open(source, "rb").read()))
         return
     found = dict(chunks(open(source, "rb").read()))
     fmt, data = found[b"fmt "][:16], found[b"data"]
