@@ -262,7 +262,7 @@ harness_record() {
   local file=$1
   [ -z "$harness_recorder" ] || { harness_fail "a recording is already running"; return 1; }
   : >"$file"
-  env -u WINEPREFIX setpriv --pdeathsig KILL -- parec -d "$harness_sink.monitor" --raw --format=s16le --rate=22050 --channels=1 \
+  env -u WINEPREFIX -u PULSE_LATENCY_MSEC setpriv --pdeathsig KILL -- parec -d "$harness_sink.monitor" --raw --format=s16le --rate=22050 --channels=1 \
     --latency-msec=20 --process-time-msec=10 >"$file" 2>"$harness_tmp/parec.log" &
   harness_recorder=$!
   harness_recording=$file
@@ -317,6 +317,8 @@ harness_wine() {
   done
   rm -f "$harness_wine_prefix/.punitama-ready"
   export WINEPREFIX=$harness_wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  # As wine-run.sh: more buffer on the server than Wine's PulseAudio driver keeps.
+  export PULSE_LATENCY_MSEC=${PULSE_LATENCY_MSEC:-150}
   if [ "$graphics" = null ]; then
     timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 &&
       timeout 30 wineserver -w ||
