@@ -147,8 +147,9 @@ harness_x() {
     3>"$fifo" >"$harness_tmp/xvfb.log" 2>&1 &
   pid=$!
   harness_pids+=("$pid")
-  read -r -t 30 number <"$fifo" ||
-    { cat "$harness_tmp/xvfb.log" >&2; harness_fail "Xvfb did not report a display within 30 s"; return 1; }
+  # Generous: on a loaded machine the server may take long to read its keymap.
+  read -r -t 90 number <"$fifo" ||
+    { cat "$harness_tmp/xvfb.log" >&2; harness_fail "Xvfb did not report a display within 90 s"; return 1; }
   export DISPLAY=:$number QT_QPA_PLATFORM=xcb
 }
 
