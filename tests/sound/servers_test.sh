@@ -19,6 +19,10 @@ windows=no
 # With no PulseAudio, Wine falls back to ALSA, and ALSA's library prints its
 # own complaints; Windows has no such fallback, so the tests go without it.
 [ $windows = no ] || export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
+# How long a step may take: under Wine a probe's first cue waits for Wine's
+# services to start, which on two loaded cores took more than 20 s.
+limit=20
+[ $windows = no ] || limit=60
 
 fmt=(-D -r 22050 -b 16 -c 1 -e signed-integer)
 sox "${fmt[@]}" -n cue.wav synth 0.3 sine 880
@@ -59,7 +63,7 @@ probe_end() {
   local status=0
   # Under Wine after the cue has ended (its winmm now and then crashes a
   # process that exits just as a sound finishes).
-  [ $windows = no ] || until_true 20 "end of the cue's stream" gone
+  [ $windows = no ] || until_true "$limit" "end of the cue's stream" gone
   go
   wait "$game" || status=$?
   if [ $status -ne 0 ] || [ -s out.txt ] || [ -s err.txt ]; then
@@ -78,7 +82,7 @@ settled() {
 }
 # Waits until the cue's attempt is over (Wine's sound thread is winmm's: there
 # the next step's own event is what is waited for).
-settle() { [ $windows = yes ] || until_true 20 "settled sound thread" settled "$@"; }
+settle() { [ $windows = yes ] || until_true "$limit" "settled sound thread" settled "$@"; }
 
 server() { harness_sound "$1" && server_pid=${harness_pids[-1]}; }
 socket=unix:$XDG_RUNTIME_DIR/pulse/native
@@ -90,14 +94,14 @@ go
 settle 1
 server sink
 go
-until_true 20 "stream for the cue after the server came up" listed
+until_true "$limit" "stream for the cue after the server came up" listed
 probe_end
 
 # A server that goes away while a cue sounds, and comes back.
 case="a server that goes away"
 probe_start -- play long.wav await play cue.wav await
 go
-until_true 20 "stream for the long cue" listed
+until_true "$limit" "stream for the long cue" listed
 kill "$server_pid"
 wait "$server_pid" 2>/dev/null || true
 settle 1
@@ -105,7 +109,7 @@ server sink
 go
 # Wine's PulseAudio driver does not connect again within a process: there
 # the cue is only to be silent.
-[ $windows = yes ] || until_true 20 "stream for the cue after the server came back" listed
+[ $windows = yes ] || until_true "$limit" "stream for the cue after the server came back" listed
 probe_end
 
 # A server with no device: no stream opens; with a device the next cue sounds.
@@ -119,7 +123,7 @@ settle
 pactl load-module module-null-sink sink_name="$harness_sink" >/dev/null
 pactl set-default-sink "$harness_sink"
 go
-until_true 20 "stream for the cue after the device came" listed
+until_true "$limit" "stream for the cue after the device came" listed
 probe_end
 
 if [ $windows = no ]; then
@@ -132,7 +136,7 @@ if [ $windows = no ]; then
   mkdir "$XDG_CONFIG_HOME/pulse/cookie"
   probe_start env PULSE_CLIENTCONFIG="$harness_tmp/odd.conf" -- play cue.wav await
   go
-  until_true 20 "stream for the cue" listed
+  until_true "$limit" "stream for the cue" listed
   probe_end
   rmdir "$XDG_CONFIG_HOME/pulse/cookie"
 
@@ -149,7 +153,7 @@ if [ $windows = no ]; then
   "$here/wav_variants.py" cue.wav huge huge.wav
   probe_start -- play huge.wav await play huge.wav await peak 20000
   go
-  until_true 20 "stream for the big cue" listed
+  until_true "$limit" "stream for the big cue" listed
   go
   settle
   probe_end
