@@ -12,11 +12,13 @@ harness_x
 harness_wine
 trace=$harness_tmp/trace.txt
 out=$harness_tmp/probe.txt
-# With this seed four requests rise in the first 40 ticks (12 s at 300 ms),
-# and the egg cannot hatch before tick 752, 225 s in, later than the run's
-# time limit however slow a busy machine makes the flood.
-harness_wine_desktop 200 "$(harness_winpath "$build/tests/harness/probe.exe")" flood "$(harness_winpath "$out")" 10000 11 \
-  "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 163 --tick-ms 300 --trace "$(harness_winpath "$trace")" || true
+# With this seed four requests rise in the first 40 ticks (8 s at 200 ms),
+# and the egg cannot hatch before tick 752, 150 s in, later than the run's
+# time limit however slow a busy machine makes the flood (72 s at the
+# slowest seen, on two loaded cores). The ticks are short enough that the
+# quickest flood seen (5.4 s) still holds the 20 ticks the checker asks for.
+harness_wine_desktop 140 "$(harness_winpath "$build/tests/harness/probe.exe")" flood "$(harness_winpath "$out")" 10000 11 \
+  "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 163 --tick-ms 200 --trace "$(harness_winpath "$trace")" || true
 timeout 30 wineserver -w || true
 grep -v '^mismatch' "$out"
 grep '^mismatch' "$out" | head -5 || true
