@@ -61,8 +61,8 @@ else()
   install(FILES ${PUNITAMA_SOUND_FILES} DESTINATION ${PUNITAMA_DATA_DIR})
 
   find_program(PUNITAMA_GZIP NAMES gzip REQUIRED)
-  # Two entries: the menu's, with the emblem, named by the AppStream id as
-  # that specification asks (software centres and Plasma's search then know
+  # Two entries: the menu's, with the emblem, named by the AppStream id so
+  # that the two ids agree (software centres and Plasma's search then know
   # the installed game as this one), and the hidden punitama-egg.desktop,
   # without an icon, that the game's windows name as theirs (and whose
   # StartupWMClass is their class), so that desktops which draw a matched
