@@ -6,7 +6,8 @@
 // SendInput from inside Wine, which alone reaches every virtual-key code and
 // adds no X probe start-up to the figures.
 //
-//   probe startup OUT RUNS CMDLINE...       time to a visible captioned window, per command line, alternating
+//   probe startup OUT RUNS CMDLINE...       time to a visible captioned window, each command line once a
+//                                           run, the order reversed every other run
 //   probe latency OUT PRESSES CMDLINE       Z presses, key sent -> new caption readable
 //   probe flood OUT KEYS SEED CMDLINE       random key-downs, caption checked after each
 //   probe hold OUT MS CMDLINE               start, report ready, wait MS, Esc
@@ -79,7 +80,8 @@ void EndGame(Child& child) { Report("exit %ld", child.EndWithEsc(false, 10000ms)
 
 int Startup(int runs, const std::vector<std::wstring>& commandLines) {
   for (int run = 0; run < runs; ++run) {
-    for (std::size_t program = 0; program < commandLines.size(); ++program) {
+    for (std::size_t turn = 0; turn < commandLines.size(); ++turn) {
+      const std::size_t program = run % 2 ? commandLines.size() - 1 - turn : turn;
       Child child;
       const double start = NowMs();
       if (!child.Start(commandLines[program])) {
@@ -98,7 +100,7 @@ int Startup(int runs, const std::vector<std::wstring>& commandLines) {
         Report("error no-window %zu", program);
         return 1;
       }
-      Report("startup %zu %.3f", program, took);
+      Report("startup %d %zu %.3f", run, program, took);
     }
   }
   return 0;

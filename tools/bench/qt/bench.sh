@@ -14,6 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 . "$here/../../../tests/harness/session.sh"
+. "$here/../turns.sh"
 probe=$build/tests/harness/x-probe
 export HARNESS_X_PROBE=$probe
 game=$build/app/punitama
@@ -38,8 +39,8 @@ ratio() {
 #   tick    at most 1.05 wake-ups a 1000 ms tick (the limit is 1)
 #   hour    at most 0.9 s of CPU an idle hour
 #   ""      shown, no goal
-met() {
-  awk -v g="$1" -v f="$2" -v r="$(ratio "$1" "$2")" -v goal="$3" 'BEGIN {
+met() {  # met GAME FLOOR GOAL [RATIO]
+  awk -v g="$1" -v f="$2" -v r="${4:-$(ratio "$1" "$2")}" -v goal="$3" 'BEGIN {
     if (goal == "") exit
     if (g == "" || g == "-") { print "n/a"; exit }
     ratioOk = r == "-" || r + 0 <= 1.1
@@ -57,24 +58,29 @@ goal_text() {
     hour) echo "<= 0.9 s" ;;
   esac
 }
-layout='%-44s %9s %9s %9s %6s %6s  %-26s %s\n'
+layout='%-44s %9s %9s %9s %6s %-9s %6s  %-26s %s\n'
 row() {  # row NAME GAME FLOOR MINIMAL GOAL
   # shellcheck disable=SC2059
-  printf "$layout" "$1" "$2" "$3" "$4" "$(ratio "$2" "$3")" "$(ratio "$2" "$4")" "$(goal_text "$5")" \
+  printf "$layout" "$1" "$2" "$3" "$4" "$(ratio "$2" "$3")" "" "$(ratio "$2" "$4")" "$(goal_text "$5")" \
     "$(met "$2" "$3" "$5")"
 }
+# A figure taken by turns: each program's median, and the ratios as the
+# median of the turns' own, game / floor with its lowest and highest turn.
+turns_row() {  # turns_row NAME LABEL GOAL
+  local game floor minimal of_floor of_minimal
+  game=$(turns_median "$2" game) floor=$(turns_median "$2" floor) minimal=$(turns_median "$2" minimal)
+  read -ra of_floor < <(turns_ratio "$2" game floor)
+  read -ra of_minimal < <(turns_ratio "$2" game minimal)
+  # shellcheck disable=SC2059
+  printf "$layout" "$1" "$game" "$floor" "$minimal" "${of_floor[0]}" "${of_floor[1]}-${of_floor[2]}" \
+    "${of_minimal[0]}" "$(goal_text "$3")" "$(met "$game" "$floor" "$3" "${of_floor[0]}")"
+}
 
-# Start-up: game, floor and minimal by turns, eleven times each.
-median() { sort -g | awk '{ v[n++] = $1 } END { print (n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) }'; }
-startups_game=() startups_floor=() startups_minimal=()
-for _ in $(seq 11); do
-  startups_game+=("$("$probe" startup 1 -- "$game" | field median_ms)")
-  startups_floor+=("$("$probe" startup 1 -- "$floor" | field median_ms)")
-  startups_minimal+=("$("$probe" startup 1 -- "$minimal" | field median_ms)")
-done
-startup_game=$(printf '%s\n' "${startups_game[@]}" | median)
-startup_floor=$(printf '%s\n' "${startups_floor[@]}" | median)
-startup_minimal=$(printf '%s\n' "${startups_minimal[@]}" | median)
+# Start-up by turns.
+startup_turns=21
+start_one() { result=$("$probe" startup 1 -- "${!1}" | field median_ms); }  # $game, $floor or $minimal
+by_turns startup "$startup_turns" start_one game floor minimal
+lap start-up
 
 # Runs a command; the new streams the sound server saw meanwhile in $streams.
 count_streams() {
@@ -89,10 +95,10 @@ count_streams() {
   streams=$(grep -c "'new' on sink-input" "$log" || true)
 }
 # One program at a time, started, measured, stopped; the figure in $result,
-# the new streams the sound server saw meanwhile in $result_streams.
-measure() {
-  local what=$1
-  shift
+# the new streams the sound server saw meanwhile to the turns' streams file.
+measure() {  # measure cpu|key NAME COMMAND...
+  local what=$1 name=$2
+  shift 2
   local pid window
   harness_spawn pid "$@"
   window=$("$probe" find "$pid" 20)
@@ -102,33 +108,8 @@ measure() {
     key) count_streams "$probe" latency "$window" z 101 >"$harness_tmp/latency.txt"
          result=$(field median_ms <"$harness_tmp/latency.txt") ;;
   esac
-  result_streams=$streams
+  echo "$streams" >>"$turns_dir/$turn_label-streams.$name"
   kill "$pid" 2>/dev/null || true
-}
-# The machine may be busy with other work: game, floor and minimal take turns,
-# three times each, and each figure is the median of its three.
-median3() { printf '%s\n' "$@" | median; }
-by_turns() {  # by_turns WHAT GAME-COMMAND... -- FLOOR-COMMAND... -- MINIMAL-COMMAND...
-  # sets pair_game, pair_floor, pair_minimal and the floor's and game's streams
-  local what=$1
-  shift
-  local gameCommand=() floorCommand=() minimalCommand=() games=() floors=() minimals=()
-  local game_streams=() floor_streams=()
-  while [ "$1" != -- ]; do gameCommand+=("$1"); shift; done
-  shift
-  while [ "$1" != -- ]; do floorCommand+=("$1"); shift; done
-  shift
-  minimalCommand=("$@")
-  for _ in 1 2 3; do
-    measure "$what" "${gameCommand[@]}"; games+=("$result") game_streams+=("$result_streams")
-    measure "$what" "${floorCommand[@]}"; floors+=("$result") floor_streams+=("$result_streams")
-    measure "$what" "${minimalCommand[@]}"; minimals+=("$result")
-  done
-  pair_game=$(median3 "${games[@]}")
-  pair_floor=$(median3 "${floors[@]}")
-  pair_minimal=$(median3 "${minimals[@]}")
-  pair_streams_game=$(median3 "${game_streams[@]}")
-  pair_streams_floor=$(median3 "${floor_streams[@]}")
 }
 
 # Memory in KiB: resident, proportional, private (clean and dirty), dirty
@@ -204,6 +185,7 @@ idle_sampler_minimal=$!
 sample_wakeups "$three_floor" "$three_floor_window" "$idle_seconds" "$harness_tmp/idle-floor.txt"
 wait "$idle_sampler_game" "$idle_sampler_minimal"
 stop_three idle
+lap idle
 
 # After a cue: one Z (cue 4) to the game and then the floor, each one's
 # wake-ups over the 30 s from its own key, the three at once; the game's seed
@@ -228,22 +210,39 @@ after_cue() {
 count_streams after_cue
 after_streams=$streams
 stop_three after
+lap "after a cue"
 
 # CPU per 1,000 ticks of 2 ms, the test build without a trace: this seed
 # hatches at tick 1830, so no message box falls inside the thousand.
-by_turns cpu "$testbuild" --seed 25259 --tick-ms 2 -- "$floor" --tick-ms 2 -- "$minimal" --tick-ms 2
-cpu_game=$pair_game cpu_floor=$pair_floor cpu_minimal=$pair_minimal
-cpu_streams_game=$pair_streams_game cpu_streams_floor=$pair_streams_floor
-by_turns key "$game" -- "$floor" -- "$minimal"
-lat_game=$pair_game lat_floor=$pair_floor lat_minimal=$pair_minimal
-lat_streams_game=$pair_streams_game lat_streams_floor=$pair_streams_floor
-by_turns key "$game" -- "$floor" --silent -- "$minimal"
-silent_lat_game=$pair_game silent_lat_floor=$pair_floor silent_lat_minimal=$pair_minimal
+cpu_turns=5 key_turns=5
+cpu_one() {
+  case $1 in
+    game) measure cpu game "$testbuild" --seed 25259 --tick-ms 2 ;;
+    floor) measure cpu floor "$floor" --tick-ms 2 ;;
+    minimal) measure cpu minimal "$minimal" --tick-ms 2 ;;
+  esac
+}
+by_turns cpu "$cpu_turns" cpu_one game floor minimal
+lap CPU
+key_one() {
+  case $1 in
+    game) measure key game "$game" ;;
+    floor) measure key floor "$floor" "${floor_args[@]}" ;;
+    minimal) measure key minimal "$minimal" ;;
+  esac
+}
+floor_args=()
+by_turns key "$key_turns" key_one game floor minimal
+lap key
+floor_args=(--silent)
+by_turns key-silent "$key_turns" key_one game floor minimal
+lap "key, floor silent"
 
 echo "Linux build on Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6) (xcb, Xvfb with openbox and tint2): game, Qt floor, minimal xcb program"
 # shellcheck disable=SC2059
-printf "$layout" figure game floor minimal g/f g/min goal ""
-row "start-up to mapped, named, iconed, ms (med 11)" "$startup_game" "$startup_floor" "$startup_minimal" ratio
+printf "$layout" figure game floor minimal g/f "g/f turns" g/min goal ""
+echo "by turns (each ratio the median of the turns' own, game / floor with its lowest and highest turn):"
+turns_row "start-up, mapped, named, iconed, ms ($startup_turns)" startup ratio
 echo "idle, ${idle_seconds} real ticks, against the floor that plays nothing, the three at once:"
 row "wake-ups a tick (1000 ms)" "$(total_rate "$harness_tmp/idle-game.txt")" \
   "$(total_rate "$harness_tmp/idle-floor.txt")" "$(total_rate "$harness_tmp/idle-minimal.txt")" tick
@@ -257,17 +256,20 @@ row "wake-ups per second" "$(total_rate "$harness_tmp/after-game.txt")" \
   "$(total_rate "$harness_tmp/after-floor.txt")" "$(total_rate "$harness_tmp/after-minimal.txt")" ratio
 thread_rows after "$after_seconds"
 memory_rows after
-echo "1000 ticks of 2 ms, the test build without a trace, by turns:"
-row "  streams opened on the sound server (med 3)" "$cpu_streams_game" "$cpu_streams_floor" - ""
-row "CPU per 1000 ticks of 2 ms, ms" "$cpu_game" "$cpu_floor" "$cpu_minimal" ratio
-echo "101 presses of Z, the game as installed, by turns:"
-row "  streams opened on the sound server (med 3)" "$lat_streams_game" "$lat_streams_floor" - ""
-row "key to caption, ms (median 101)" "$lat_game" "$lat_floor" "$lat_minimal" key
-row "key to caption, floor silent, ms" "$silent_lat_game" "$silent_lat_floor" "$silent_lat_minimal" ""
+echo "1000 ticks of 2 ms, the test build without a trace, $cpu_turns turns:"
+row "  streams opened on the sound server (median)" "$(turns_median cpu-streams game)" "$(turns_median cpu-streams floor)" - ""
+turns_row "CPU per 1000 ticks of 2 ms, ms" cpu ratio
+echo "101 presses of Z, the game as installed, $key_turns turns:"
+row "  streams opened on the sound server (median)" "$(turns_median key-streams game)" "$(turns_median key-streams floor)" - ""
+turns_row "key to caption, ms (median 101)" key key
+turns_row "key to caption, floor silent, ms" key-silent ""
 # PlayWave: the sound layer's own benchmark, against the same sound server.
 "$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave (goal < 1 ms): /'
 # Then with no sound server at all.
 harness_sound none
-by_turns key "$game" -- "$floor" -- "$minimal"
-row "key to caption, no sound server, ms" "$pair_game" "$pair_floor" "$pair_minimal" key
+floor_args=()
+by_turns key-none "$key_turns" key_one game floor minimal
+lap "key, no sound server"
+turns_row "key to caption, no sound server, ms" key-none key
 "$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave, no sound server (goal < 1 ms): /'
+echo "Linux bench time: $laps"

@@ -12,6 +12,7 @@ build=$(realpath "${1:?build dir}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo_desktop=$(cd "$here/../../.." && pwd)
 . "$repo_desktop/tests/harness/session.sh"
+. "$here/../turns.sh"
 game=$build/app/win32/punitama.exe
 testbuild=$build/app/win32/punitama-testbuild.exe
 floor=$build/tools/bench/win32/floor.exe
@@ -25,23 +26,29 @@ cd "$repo_desktop/assets/sounds"
 winpath() { harness_winpath "$1"; }
 desktop_run() { harness_wine_desktop "$@"; }
 
-# Of the turns that came up ("-" for one that did not; "-" when none did).
-median() { { grep -v '^-$' || true; } | sort -n | awk '{v[n++]=$1} END{if(n==0){print "-"} else if(n%2){print v[(n-1)/2]} else {print (v[n/2-1]+v[n/2])/2}}'; }
-minimum() { { grep -v '^-$' || true; } | sort -n | awk 'NR == 1 { v = $1 } END { print NR ? v : "-" }'; }
 # One line a figure, in the Linux half's layout: name, game, floor, ratio, and
 # the goal with whether it is met, judged on the ratio as printed: "ratio"
 # (the default: game / floor <= 1.2), "key" (under 5 ms, and game / floor <=
 # 1.2 unless both are under 1 ms: a ratio of two sub-millisecond figures is
 # noise), "-" (shown, no goal). A figure that could not be taken is "-",
-# printed as n/a.
-row() { awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" -v goal="${5:-ratio}" \
-  'BEGIN { if (g == "-" || f == "-") { printf "%-28s n/a: a program did not come up\n", n; exit }
-           r = f > 0 ? int(g / f * 100 + 0.5) / 100 : 0
+# printed as n/a. A figure taken by turns gives its ratio, the median of the
+# turns' own, and their lowest and highest, printed beside it.
+row() {  # row NAME GAME FLOOR UNIT [GOAL [RATIO LOWEST HIGHEST]]
+  awk -v n="$1" -v g="$2" -v f="$3" -v u="$4" -v goal="${5:-ratio}" -v given="${6:-}" -v spread="${7:-}-${8:-}" \
+  'BEGIN { if (g == "-" || f == "-" || given == "-") { printf "%-28s n/a: a program did not come up\n", n; exit }
+           r = given != "" ? given + 0 : f > 0 ? int(g / f * 100 + 0.5) / 100 : 0
            if (goal == "ratio") { text = "ratio <= 1.2"; ok = r <= 1.2 }
            else if (goal == "key") { text = "< 5 ms, ratio <= 1.2"; ok = g < 5 && (r <= 1.2 || (g < 1 && f < 1)) }
            printf "%-28s game %10.3f %-3s floor %10.3f %-3s ratio %.2f", n, g, u, f, u, r
-           if (text != "") printf "  %-20s %s", text, ok ? "met" : "NOT MET"
+           printf " %-11s", given != "" ? "(" spread ")" : ""
+           if (text != "") printf " %-20s %s", text, ok ? "met" : "NOT MET"
            printf "\n" }'; }
+# A figure taken by turns: each program's median, the median of the turns' ratios.
+turns_row() {  # turns_row NAME LABEL UNIT [GOAL]
+  local ratios
+  read -ra ratios < <(turns_ratio "$2" game floor)
+  row "$1" "$(turns_median "$2" game)" "$(turns_median "$2" floor)" "$3" "${4:-ratio}" "${ratios[@]}"
+}
 
 # Unix pid of a program of our own prefix, by its file name; of several (a
 # process still starting or ending), the one holding the most memory.
@@ -64,21 +71,19 @@ await_line() {  # await_line FILE PATTERN SECONDS
 }
 
 # Start-up: exec until FindWindow sees the visible window with its caption,
-# by turns. One start moves by a fifth with the machine's load, so the goal
-# is judged on the fastest of 21 (what the program itself costs), the median
-# shown beside it.
-startups=21
+# by turns (the probe reverses the order every other turn); one start moves by
+# a fifth with the machine's load, the ratio of a turn's two much less.
+startups=31
 desktop_run 600 "$(winpath "$probe")" startup "$(winpath "$work/startup.txt")" "$startups" "$(winpath "$game")" "$(winpath "$floor")"
-start_game=$(awk '$1=="startup" && $2==0{print $3}' "$work/startup.txt" | minimum)
-start_floor=$(awk '$1=="startup" && $2==1{print $3}' "$work/startup.txt" | minimum)
-median_start_game=$(awk '$1=="startup" && $2==0{print $3}' "$work/startup.txt" | median)
-median_start_floor=$(awk '$1=="startup" && $2==1{print $3}' "$work/startup.txt" | median)
+awk '$1 == "startup" && $3 == 0 { print $4 }' "$work/startup.txt" >"$turns_dir/startup.game"
+awk '$1 == "startup" && $3 == 1 { print $4 }' "$work/startup.txt" >"$turns_dir/startup.floor"
+lap start-up
 
 # Like for like: each program's ticks sped up the same way (the probe posts
 # WM_TIMER every 10 ms, 1000 times); CPU over those ticks (requests, and so
 # cues, on the way). The game is the test build with a seed
 # that hatches at tick 1830, so no hatch box falls inside the thousand.
-measure_ticks() {  # name exe args... -> cpu_ms_per_1000_ticks
+measure_ticks() {  # NAME EXE ARGS...: CPU ms over the 1000 ticks in $result
   local name=$1 exe=$2
   shift 2
   local out=$work/ticks-$name.txt pid before after runner
@@ -90,23 +95,24 @@ measure_ticks() {  # name exe args... -> cpu_ms_per_1000_ticks
   if [ -z "$pid" ]; then
     echo "bench: $name did not come up" >&2
     wait "$runner" || true
-    echo "-"
+    result=-
     return
   fi
   before=$(cpu_ms "$pid")
   await_line "$out" '^ticked' 60
   after=$(cpu_ms "$pid")
   wait "$runner" || true
-  echo "$((after - before))"
+  result=$((after - before))
 }
-# By turns, three times each; each figure the median of its three.
-tick_cpu_game=() tick_cpu_floor=()
-for _ in 1 2 3; do
-  tick_cpu_game+=("$(measure_ticks game "$testbuild" --seed 25259)")
-  tick_cpu_floor+=("$(measure_ticks floor "$floor")")
-done
-cpu_game=$(printf '%s\n' "${tick_cpu_game[@]}" | median)
-cpu_floor=$(printf '%s\n' "${tick_cpu_floor[@]}" | median)
+cpu_turns=5
+ticks_one() {
+  case $1 in
+    game) measure_ticks game "$testbuild" --seed 25259 ;;
+    floor) measure_ticks floor "$floor" ;;
+  esac
+}
+by_turns cpu "$cpu_turns" ticks_one game floor
+lap CPU
 
 # Memory of a process in KiB: resident, proportional, private (clean and
 # dirty), dirty private, anonymous. Private counts a library page whenever no
@@ -171,9 +177,11 @@ idle_runner=$!
 hold_and_sample floor "$idle_seconds" "$floor" --silent
 wait "$idle_runner" || true
 idle_game=$(wakeup_rate game) idle_floor=$(wakeup_rate floor)
+lap idle
 for icons in both big small; do
   hold_and_sample "icons-$icons" 20 "$floor" --silent --icons "$icons"
 done
+lap icons
 
 # After a cue: one Z (cue 4) to each program and the 30 s that follow, both in
 # the desktop at once; the game's seed and the floor's own draws raise no
@@ -231,6 +239,7 @@ after_cue_pair 3 game floor
 keep_median_run game
 keep_median_run floor
 after_game=$(wakeup_rate after-game) after_floor=$(wakeup_rate after-floor)
+lap "after a cue"
 
 # As before: CPU over 1000 ticks of 10 ms (Wine's shortest timer), the test
 # build (its in-process icon observer on) against the silent floor, each
@@ -257,32 +266,44 @@ measure() {  # name exe args... -> cpu_ms_per_1000_ticks
 }
 old_cpu_game=$(measure game "$testbuild" --seed 1)
 old_cpu_floor=$(measure floor "$floor" --silent)
+lap "CPU, floor silent"
 
 # Key to caption: Z pressed with SendInput, caption polled with GetWindowText.
 # The floor plays cue 4 on each press, as the game's select does.
-latency() {  # latency NAME EXE ARGS... -> the median of 101
+latency() {  # latency NAME EXE ARGS...: the median of 101 in $result
   local out=$work/lat-$1.txt exe=$2
   shift 2
   desktop_run 120 "$(winpath "$probe")" latency "$(winpath "$out")" 101 "$(winpath "$exe")" "$@"
-  awk '$1=="latency"{print $2}' "$out" | median
+  result=$(awk '$1=="latency"{print $2}' "$out" | median)
 }
-lat_game=$(latency game "$game")
-lat_floor=$(latency floor "$floor")
-lat_floor_silent=$(latency floor-silent "$floor" --silent)
+key_turns=3
+floor_args=()
+latency_one() {
+  case $1 in
+    game) latency game "$game" ;;
+    floor) latency floor "$floor" "${floor_args[@]}" ;;
+  esac
+}
+by_turns key "$key_turns" latency_one game floor
+lap key
+floor_args=(--silent)
+by_turns key-silent "$key_turns" latency_one game floor
+lap "key, floor silent"
+floor_args=()
 # And with no sound server at all (Wine's winepulse then finds none).
-lat_game_none=$(PULSE_SERVER=unix:/nonexistent latency game-none "$game")
-lat_floor_none=$(PULSE_SERVER=unix:/nonexistent latency floor-none "$floor")
+PULSE_SERVER=unix:/nonexistent by_turns key-none "$key_turns" latency_one game floor
+lap "key, no sound server"
 
 size_game=$(stat -c %s "$game")
 size_floor=$(stat -c %s "$floor")
 
 echo "Windows build under $(wine --version 2>/dev/null | head -1): game / floor"
 echo "against the floor that plays the same cues the same way (ticks posted every 10 ms):"
-row "win32 start-up (min of $startups)" "$start_game" "$start_floor" ms
-row "  median of $startups" "$median_start_game" "$median_start_floor" ms -
-row "win32 CPU/1,000 ticks (10ms)" "$cpu_game" "$cpu_floor" ms
-row "win32 key to caption (m.101)" "$lat_game" "$lat_floor" ms key
-row "  same, no sound server" "$lat_game_none" "$lat_floor_none" ms key
+echo "by turns (each ratio the median of the turns' own, with the lowest and highest turn's):"
+turns_row "win32 start-up ($startups turns)" startup ms
+turns_row "win32 CPU/1,000 ticks ($cpu_turns)" cpu ms
+turns_row "win32 key to caption ($key_turns)" key ms key
+turns_row "  same, no sound server" key-none ms key
 echo "idle, ${idle_seconds} real ticks, against the silent floor, both at once:"
 row "win32 wake-ups per second" "$idle_game" "$idle_floor" /s
 thread_rows game floor "$idle_seconds"
@@ -295,7 +316,7 @@ echo "the floor alone, wake-ups per second of its process as it sets a tick's ic
 echo "  both $(wakeup_rate icons-both), only ICON_BIG $(wakeup_rate icons-big), only ICON_SMALL $(wakeup_rate icons-small)"
 echo "against the silent floor (the sound stack's own cost included):"
 row "win32 CPU/1,000 (testbuild)" "$old_cpu_game" "$old_cpu_floor" ms -
-row "win32 key to caption (m.101)" "$lat_game" "$lat_floor_silent" ms -
+turns_row "win32 key to caption ($key_turns)" key-silent ms -
 row "win32 .exe size with art" "$(awk -v b="$size_game" 'BEGIN{print b/1024}')" \
   "$(awk -v b="$size_floor" 'BEGIN{print b/1024}')" kB -
 # PlayWave: the sound layer's own benchmark, against a null sink.
@@ -308,4 +329,6 @@ if [ -f "$build/tests/sound/sound_bench.exe" ]; then
 else
   echo "PlayWave: no sound benchmark in this build"
 fi
+lap PlayWave
+echo "Windows bench time: $laps"
 timeout 20 wineserver -w || true
