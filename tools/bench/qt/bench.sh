@@ -77,7 +77,7 @@ turns_row() {  # turns_row NAME LABEL GOAL
 }
 
 # Start-up by turns.
-startup_turns=21
+startup_turns=41
 start_one() { result=$("$probe" startup 1 -- "${!1}" | field median_ms); }  # $game, $floor or $minimal
 by_turns startup "$startup_turns" start_one game floor minimal
 lap start-up
@@ -214,7 +214,7 @@ lap "after a cue"
 
 # CPU per 1,000 ticks of 2 ms, the test build without a trace: this seed
 # hatches at tick 1830, so no message box falls inside the thousand.
-cpu_turns=5 key_turns=5
+cpu_turns=5 key_turns=5 shown_turns=3
 cpu_one() {
   case $1 in
     game) measure cpu game "$testbuild" --seed 25259 --tick-ms 2 ;;
@@ -235,7 +235,7 @@ floor_args=()
 by_turns key "$key_turns" key_one game floor minimal
 lap key
 floor_args=(--silent)
-by_turns key-silent "$key_turns" key_one game floor minimal
+by_turns key-silent "$shown_turns" key_one game floor minimal
 lap "key, floor silent"
 
 echo "Linux build on Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6) (xcb, Xvfb with openbox and tint2): game, Qt floor, minimal xcb program"
@@ -262,7 +262,7 @@ turns_row "CPU per 1000 ticks of 2 ms, ms" cpu ratio
 echo "101 presses of Z, the game as installed, $key_turns turns:"
 row "  streams opened on the sound server (median)" "$(turns_median key-streams game)" "$(turns_median key-streams floor)" - ""
 turns_row "key to caption, ms (median 101)" key key
-turns_row "key to caption, floor silent, ms" key-silent ""
+turns_row "key to caption, floor silent, ms ($shown_turns)" key-silent ""
 # PlayWave: the sound layer's own benchmark, against the same sound server.
 "$build/tests/sound/sound_bench" . 2>/dev/null | sed 's/^/PlayWave (goal < 1 ms): /'
 # Then with no sound server at all.

@@ -73,7 +73,7 @@ await_line() {  # await_line FILE PATTERN SECONDS
 # Start-up: exec until FindWindow sees the visible window with its caption,
 # by turns (the probe reverses the order every other turn); one start moves by
 # a fifth with the machine's load, the ratio of a turn's two much less.
-startups=31
+startups=41
 desktop_run 600 "$(winpath "$probe")" startup "$(winpath "$work/startup.txt")" "$startups" "$(winpath "$game")" "$(winpath "$floor")"
 awk '$1 == "startup" && $3 == 0 { print $4 }' "$work/startup.txt" >"$turns_dir/startup.game"
 awk '$1 == "startup" && $3 == 1 { print $4 }' "$work/startup.txt" >"$turns_dir/startup.floor"
@@ -179,7 +179,7 @@ wait "$idle_runner" || true
 idle_game=$(wakeup_rate game) idle_floor=$(wakeup_rate floor)
 lap idle
 for icons in both big small; do
-  hold_and_sample "icons-$icons" 20 "$floor" --silent --icons "$icons"
+  hold_and_sample "icons-$icons" 10 "$floor" --silent --icons "$icons"
 done
 lap icons
 
@@ -276,7 +276,7 @@ latency() {  # latency NAME EXE ARGS...: the median of 101 in $result
   desktop_run 120 "$(winpath "$probe")" latency "$(winpath "$out")" 101 "$(winpath "$exe")" "$@"
   result=$(awk '$1=="latency"{print $2}' "$out" | median)
 }
-key_turns=3
+key_turns=5 shown_turns=3
 floor_args=()
 latency_one() {
   case $1 in
@@ -287,7 +287,7 @@ latency_one() {
 by_turns key "$key_turns" latency_one game floor
 lap key
 floor_args=(--silent)
-by_turns key-silent "$key_turns" latency_one game floor
+by_turns key-silent "$shown_turns" latency_one game floor
 lap "key, floor silent"
 floor_args=()
 # And with no sound server at all (Wine's winepulse then finds none).
@@ -316,7 +316,7 @@ echo "the floor alone, wake-ups per second of its process as it sets a tick's ic
 echo "  both $(wakeup_rate icons-both), only ICON_BIG $(wakeup_rate icons-big), only ICON_SMALL $(wakeup_rate icons-small)"
 echo "against the silent floor (the sound stack's own cost included):"
 row "win32 CPU/1,000 (testbuild)" "$old_cpu_game" "$old_cpu_floor" ms -
-turns_row "win32 key to caption ($key_turns)" key-silent ms -
+turns_row "win32 key to caption ($shown_turns)" key-silent ms -
 row "win32 .exe size with art" "$(awk -v b="$size_game" 'BEGIN{print b/1024}')" \
   "$(awk -v b="$size_floor" 'BEGIN{print b/1024}')" kB -
 # PlayWave: the sound layer's own benchmark, against a null sink.
