@@ -5,6 +5,10 @@ if(WIN32)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Test code, not shipped: built as the unit tests are (punitama_unit_test).
+  foreach(lib gtest gtest_main gmock)
+    target_compile_options(${lib} PRIVATE -O0)
+  endforeach()
   if(NOT TARGET GTest::gtest_main)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
@@ -18,12 +22,19 @@ include(GoogleTest)
 # Windows tests share one Wine prefix per build tree, made on first use.
 set(PUNITAMA_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix for the Windows tests")
 
+# A unit test's own code is compiled without optimisation, in half the time;
+# the code under test keeps the tree's flags, as it ships.
+function(punitama_unit_test target)
+  punitama_warnings(${target})
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
+endfunction()
+
 # A unit-test executable; under Wine it is run whole rather than discovered,
 # since discovery would start Wine once per build.
 function(punitama_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  punitama_warnings(${name})
+  punitama_unit_test(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(CMAKE_CROSSCOMPILING)
