@@ -9,7 +9,7 @@ import time
 
 from desktop import (SCREEN_H, SCREEN_W, Failure, Icons, Trace, check, ended_with_0, exit_status, main, read_xpm,
                      the_task, wait_for)
-from panel_test import locate_button, still_screen
+from panel_test import locate_button, still_screen, with_the_button
 
 TICK_MS = "25"
 RED, WHITE = (255, 0, 0), (255, 255, 255)
@@ -146,7 +146,7 @@ def the_games_button(desktop, window, before, icons):
         x, y = the_task(desktop, icons)
         return x + 16, y + 16
     wait_for("the game's icon", lambda: desktop.icon(window), timeout=5)
-    return locate_button(desktop, window, before, desktop.screenshot())
+    return locate_button(desktop, window, before, with_the_button(desktop, before))
 
 
 def test_box_waits_while_another_program_has_the_keys(desktop):

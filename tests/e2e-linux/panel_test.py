@@ -32,6 +32,27 @@ def still_screen(desktop):
     return wait_for("the desktop to be still", still, timeout=20, interval=0)
 
 
+def with_the_button(desktop, before):
+    """The screen once the panel has drawn the game's button: once a place on
+    a panel that had changed from before has changed to a third look (the
+    egg's blink on its button; a clock or a pager redrawn as the game comes
+    changes a place once, or back), the first shot that the next one repeats."""
+    panels = desktop.panels()
+    last, blinked = before, False
+
+    def changed(screen, other):
+        return set(p for panel in panels for p in screen.changed(other, panel))
+
+    def drawn():
+        nonlocal last, blinked
+        shot = desktop.screenshot()
+        moved = changed(shot, last)
+        blinked = blinked or bool(moved & changed(last, before) & changed(shot, before))
+        last = shot
+        return shot if blinked and not moved else None
+    return wait_for("the panel to draw the game's button", drawn, timeout=10, interval=0)
+
+
 def start_and_shoot(desktop):
     """The screen before the game, the game and its window, and the screen with it."""
     desktop.park_pointer()
@@ -39,8 +60,7 @@ def start_and_shoot(desktop):
     game = desktop.start_game([desktop.args.game])
     window = desktop.window_of(game)
     wait_for("the game's icon", lambda: desktop.icon(window), timeout=5)
-    time.sleep(0.5)
-    return before, game, window, desktop.screenshot()
+    return before, game, window, with_the_button(desktop, before)
 
 
 def column_runs(points, gap=24):
