@@ -5,10 +5,8 @@ if(WIN32)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  # Test code, not shipped: built as the unit tests are (punitama_unit_test).
-  foreach(lib gtest gtest_main gmock)
-    target_compile_options(${lib} PRIVATE -O0)
-  endforeach()
+  # Optimised as the tree is: unoptimised, its archive fills with inline
+  # functions, and ranlib and every test's link take seconds each.
   if(NOT TARGET GTest::gtest_main)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
