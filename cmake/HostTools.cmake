@@ -14,6 +14,9 @@ ExternalProject_Add(punitama_host_tools
   BINARY_DIR ${host_dir}
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DPUNITAMA_HOST_TOOLS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # The Linux build's code without its debug information, which nothing here
+  # reads: a third of the compile time.
+  CMAKE_CACHE_ARGS "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO:STRING=-O2 -DNDEBUG"
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${PUNITAMA_TRACE_CHECK} ${PUNITAMA_TONE_TRACK} ${PUNITAMA_MPEG_ENCODE} ${PUNITAMA_X_PROBE})

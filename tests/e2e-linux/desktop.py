@@ -174,7 +174,11 @@ class Desktop:
             return [w for w in windows if name is None or self.caption(w) == name]
         return [int(w, 0) for w in self.probe("windows", proc.pid, *([name] if name else [])).split()]
 
-    def window_of(self, proc, name=None, timeout=10):
+    def window_of(self, proc, name=None, timeout=None):
+        # Wine's first window in a new prefix waits for Wine's services, which
+        # on a loaded machine take well over 10 s to start.
+        if timeout is None:
+            timeout = 60 if self.kind.startswith("wine-") else 10
         return wait_for("a window of the game" + (" named " + name if name else ""),
                         lambda: (self.windows_of(proc, name) or [None])[0], timeout)
 

@@ -33,24 +33,24 @@ def still_screen(desktop):
 
 
 def with_the_button(desktop, before):
-    """The screen once the panel has drawn the game's button: once a place on
-    a panel that had changed from before has changed to a third look (the
-    egg's blink on its button; a clock or a pager redrawn as the game comes
-    changes a place once, or back), the first shot that the next one repeats."""
+    """The screen once the panel has drawn the game's button: the first shot
+    in which a place on a panel that had changed from before has changed to
+    a third look (the egg's blink on its button; a clock or a pager redrawn
+    as the game comes changes a place once, or back). Shots take seconds on a
+    loaded machine, so no still moment between two blinks is waited for."""
     panels = desktop.panels()
-    last, blinked = before, False
+    last = before
 
     def changed(screen, other):
         return set(p for panel in panels for p in screen.changed(other, panel))
 
     def drawn():
-        nonlocal last, blinked
+        nonlocal last
         shot = desktop.screenshot()
-        moved = changed(shot, last)
-        blinked = blinked or bool(moved & changed(last, before) & changed(shot, before))
+        blinked = changed(shot, last) & changed(last, before) & changed(shot, before)
         last = shot
-        return shot if blinked and not moved else None
-    return wait_for("the panel to draw the game's button", drawn, timeout=10, interval=0)
+        return shot if blinked else None
+    return wait_for("the panel to draw the game's button", drawn, timeout=30, interval=0)
 
 
 def start_and_shoot(desktop):

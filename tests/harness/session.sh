@@ -8,6 +8,8 @@
 #
 #   harness_x [WxH]              Xvfb on a free display; exports DISPLAY
 #   harness_wm openbox [RC]      openbox (with rc.xml RC) and tint2
+#   harness_wm openbox-alone     openbox with no panel: for a game whose icon changes
+#                                every millisecond, which a panel would redraw each time
 #   harness_wm xfce              a session bus, xfwm4 and xfce4-panel
 #   harness_wm plasma            a session bus, KWin and Plasma's shell with its panel
 #                                (software rendering); the applications of
@@ -21,8 +23,9 @@
 #   harness_peak FILE            the recording's peak amplitude, 0 to 1
 #   harness_wine [null]          a Wine prefix of the session's own, cloned from
 #                                the build tree's; "null": Wine's null graphics driver
-#   harness_wine_desktop SECS EXE ARGS...
-#                                runs EXE in the session's Wine shell desktop
+#   harness_wine_desktop [--no-taskbar] SECS EXE ARGS...
+#                                runs EXE in the session's Wine shell desktop (with no
+#                                taskbar: a desktop of the same size that redraws no button)
 #   harness_wine_on openbox|xfce that desktop with a Wine prefix of its own, for
 #                                plain `wine game.exe` as players run it on Linux
 #                                (every window an X window of its own on the panel)
@@ -180,13 +183,14 @@ harness_wm() {
   [ -x "${HARNESS_X_PROBE:-}" ] || { harness_fail "HARNESS_X_PROBE does not name the harness's x-probe"; return 1; }
   [ -n "${DISPLAY:-}" ] || harness_x || return 1
   case $kind in
-    openbox)
+    openbox | openbox-alone)
       local config=()
       [ -n "$rc" ] && config=(--config-file "$rc")
       harness_server openbox --sm-disable "${config[@]}"
       # A busy two-core machine can take several seconds to bring it up.
       harness_until 30 harness_wm_ready || { harness_fail "openbox did not announce itself within 30 s"; return 1; }
       harness_first_key || return 1
+      [ "$kind" = openbox-alone ] && return 0
       harness_server tint2
       ;;
     xfce)
@@ -215,7 +219,7 @@ harness_wm() {
       dock=90
       ;;
     none) return 0 ;;
-    *) harness_fail "no such window manager: $kind (openbox, xfce, plasma, none)"; return 1 ;;
+    *) harness_fail "no such window manager: $kind (openbox, openbox-alone, xfce, plasma, none)"; return 1 ;;
   esac
   harness_until "$dock" harness_panel_ready ||
     { harness_fail "the $kind panel did not dock within $dock s"; return 1; }
@@ -330,9 +334,11 @@ harness_wine() {
 # Programs started by explorer do not get our stdout: they write to files.
 # "shell" gives the desktop Wine's taskbar.
 harness_wine_desktop() {
+  local name=shell
+  [ "$1" = --no-taskbar ] && { name=plain; shift; }
   local seconds=$1
   shift
-  timeout "$seconds" wine explorer /desktop=shell,$harness_wine_screen "$@" >/dev/null 2>&1
+  timeout "$seconds" wine explorer /desktop=$name,$harness_wine_screen "$@" >/dev/null 2>&1
 }
 
 harness_wine_on() {

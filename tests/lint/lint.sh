@@ -64,11 +64,15 @@ case ${1:-} in
     python3 - "$build/compile_commands.json" "$root" "$build" "$own" >"$build/lint-tidy-files" <<'EOF'
 import json, re, sys
 db, root, build, own = sys.argv[1:]
-files = {e["file"] for e in json.load(open(db))}
-for f in sorted(files):
+entries = json.load(open(db))
+# clang reads a GCC precompiled header as a broken one of its own.
+pch = {e["file"] for e in entries if "cmake_pch" in e["command"]}
+for f in sorted({e["file"] for e in entries}):
     if (f.startswith(root + "/") and not f.startswith(build + "/") and f.endswith(".cpp")
             and not f.endswith("_test.cpp") and re.search(own, f[len(root):])
             and re.match(r"/(pet|sound|ui|app|assets|tests/harness|tests/testbuild)/", f[len(root):])):
+        if f in pch:
+            sys.exit(f"lint: {f} is built with a precompiled header; keep those to the unit tests")
         print(f)
 EOF
     [ -s "$build/lint-tidy-files" ] || { echo "lint: no sources in $build/compile_commands.json" >&2; exit 1; }

@@ -2,12 +2,13 @@
 # 100,000 short ticks of the real game with requests, selects and enters all
 # the way: after warm-up the floor of the resident set may rise by less than
 # 1 % over its seventeen samples (tests/harness/growth.sh), and the X resources
-# the client holds not at all. Then the run ends normally.
+# the client holds not at all. Then the run ends normally. The window manager
+# takes no panel: one would redraw its button at every one of those ticks.
 #   soak_test.sh BUILD_DIR
 # SOAK_LEAK_BYTES=N plants a leak of N bytes a tick, which the soak must catch.
 . "$(dirname "$0")/common.sh"
 reliability_setup "$1"
-harness_wm openbox || fail "no desktop"
+harness_wm openbox-alone || fail "no desktop"
 harness_sound sink || fail "no sound server"
 make_tones "$work"
 cd "$work"

@@ -6,6 +6,7 @@
 # leaves no Wine process behind. DRIVER is Wine's graphics driver: x11 (on
 # the Xvfb, the whole path to the X server) or null (Wine's own window system
 # only, about four times faster: each WM_SETICON on x11 costs 0.5 to 1 ms).
+# The x11 desktop has no taskbar, which would redraw its button at every tick.
 #   soak.sh BUILD DRIVER TICKS WARMUP
 # SOAK_LEAK_BYTES=N plants a leak of N bytes a tick, which the soak must catch.
 set -euo pipefail
@@ -20,7 +21,7 @@ else
 fi
 report=$harness_tmp/soak.txt
 run=(timeout 580 wine)
-[ "$driver" = x11 ] && run=(harness_wine_desktop 580)
+[ "$driver" = x11 ] && run=(harness_wine_desktop --no-taskbar 580)
 "${run[@]}" "$(harness_winpath "$build/tests/harness/probe.exe")" run "$(harness_winpath "$harness_tmp/run.txt")" 570000 \
   "$(harness_winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(harness_winpath "$report")" "$ticks" "$warmup" 7 "${SOAK_LEAK_BYTES:-0}" \
   >/dev/null 2>&1 || true
