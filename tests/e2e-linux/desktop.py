@@ -162,9 +162,9 @@ class Desktop:
         self.procs.append(proc)
         return proc
 
-    def probe(self, *arguments, check_rc=True):
+    def probe(self, *arguments, check_rc=True, timeout=10):
         """What the X probe printed for one command (tests/harness/x-probe)."""
-        return self.run([self.args.x_probe] + [str(a) for a in arguments], check_rc=check_rc)
+        return self.run([self.args.x_probe] + [str(a) for a in arguments], check_rc=check_rc, timeout=timeout)
 
     def windows_of(self, proc, name=None):
         """The game's windows on the screen (with that caption)."""

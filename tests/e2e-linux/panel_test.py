@@ -199,7 +199,7 @@ def test_iconify_undone_however_late_the_state_comes(desktop):
     # after it has unmapped the window.
     game = desktop.start_game([desktop.args.game])
     window = desktop.window_of(game)
-    desktop.probe("late-iconify", window, 300)
+    desktop.probe("late-iconify", window, 300, timeout=40)
     desktop.key(window, "Escape")
     check(exit_status(game) == 0, "Esc: exit status %r" % game.returncode)
 

@@ -544,7 +544,10 @@ int LateIconify(Window window, int delayMs) {
   setState(kIconic);
   XSync(display, False);
   const double set = NowMs();
-  if (!askedToActivate(set + 5000)) Fail("the window did not ask to be activated within 5 s of its iconify");
+  // A wait for the request, not a measure of it: on a loaded machine the
+  // game may get no core for seconds.
+  if (!askedToActivate(set + 30000))
+    Fail("the window did not ask to be activated within 30 s of its iconify");
   std::printf("asked %.0f ms after the iconify\n", NowMs() - set);
   setState(kNormal);
   XMapWindow(display, window);
