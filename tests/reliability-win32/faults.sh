@@ -22,7 +22,6 @@ out=$harness_tmp/probe.txt
 (cd "$play" && timeout 120 wine "$build/tests/harness/probe.exe" hatch-play "$(harness_winpath "$out")" 90000 \
    "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" "${sound_fault_game[@]}" \
    --trace "$(harness_winpath "$trace")") >"$harness_tmp/printed.txt" 2>&1 || true
-timeout 30 wineserver -w || true
 cat "$out"
 grep -qx 'boxes 1' "$out" || sound_fault_fail "not exactly one hatch box"
 grep -qx 'mainform 0' "$out" || sound_fault_fail "mainForm still there at the birth window"
