@@ -272,7 +272,12 @@ harness_record() {
   harness_recorder=$!
   harness_recording=$file
   harness_pids+=("$harness_recorder")
-  # The monitor takes a moment before it delivers anything: 0.1 s of silence first.
+  # The null sink renders in blocks of the latency it had when the block began:
+  # the 2 s of an idle sink, before the recording asked for 20 ms. Restarted
+  # once the recording is connected, it delivers at once rather than after that block.
+  harness_until 20 harness_recording_connected &&
+    pactl suspend-sink "$harness_sink" 1 && pactl suspend-sink "$harness_sink" 0 || true
+  # Then 0.1 s of silence first.
   local until=$((SECONDS + 20))
   while [ "$(stat -c %s "$file")" -lt 4410 ]; do
     [ $SECONDS -lt $until ] ||
@@ -295,6 +300,7 @@ harness_record_stop() {
   harness_recorder=
 }
 
+harness_recording_connected() { [ -n "$(pactl list short source-outputs 2>/dev/null)" ]; }
 harness_no_streams() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
 harness_grown() { [ "$(stat -c %s "$1")" -ge "$2" ]; }
 
