@@ -17,12 +17,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 pieces=(tidy-windows build-asan build-linux tidy-linux)
 
-# The maker's processes (its session: ninja gives each compiler a process
-# group of its own) at a scheduling class: idle while tests run, normal while
-# a step waits for it.
+# The maker and all it started while it runs (ninja gives each compiler a
+# process group of its own, so the tree is walked).
+maker_processes() {
+  local maker
+  maker=$(cat "$PUNITAMA_AHEAD/maker.pid")
+  grep -qs make-ahead "/proc/$maker/cmdline" && descendants "$maker"
+}
+
+descendants() {
+  local pid
+  for pid in $(pgrep -P "$1"); do
+    descendants "$pid"
+  done
+  echo "$1"
+}
+
+# The maker's processes at a scheduling class: idle while tests run, normal
+# while a step waits for it.
 maker_class() {
   local pid
-  for pid in $(pgrep -s "$(cat "$PUNITAMA_AHEAD/maker.pid")"); do
+  for pid in $(maker_processes); do
     chrt "$1" -a -p 0 "$pid" >/dev/null 2>&1 || true
   done
 }
@@ -75,13 +90,15 @@ for name in "${pieces[@]}"; do
   flock "$fd"
   held+=("$name=$fd")
 done
-setsid chrt --idle 0 "$0" make-ahead "$ahead" "${held[@]}" &
+# Not a session of its own: the kernel shares the CPU out between sessions
+# first (autogroups), and a session of its own would take half of it.
+chrt --idle 0 "$0" make-ahead "$ahead" "${held[@]}" &
 echo $! >"$ahead/maker.pid"
 for arg in "${held[@]}"; do
   eval "exec ${arg#*=}>&-"
 done
 export PUNITAMA_AHEAD=$ahead
-trap 'pkill -s "$(cat "$ahead/maker.pid")" 2>/dev/null || true' EXIT
+trap 'kill $(maker_processes) 2>/dev/null || true' EXIT
 
 cmake --build --preset windows
 ctest --preset windows
