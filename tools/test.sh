@@ -13,6 +13,7 @@
 #   tools/test.sh              the whole run
 #   tools/test.sh await PIECE  waits for a piece made ahead, prints its output,
 #                              exits with its status (PUNITAMA_AHEAD names the run's folder)
+#   tools/test.sh pause|resume stops the making ahead for a while, and goes on with it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pieces=(tidy-windows build-asan build-linux tidy-linux)
@@ -42,9 +43,22 @@ maker_class() {
   done
 }
 
+# Sends SIG to the maker and all it started, round again until no new process
+# has come: one may start a child as the others are listed.
+maker_signal() {
+  local pids seen=
+  while pids=$(maker_processes | sort -n | tr '\n' ' ') && [ "$pids" != "$seen" ]; do
+    # shellcheck disable=SC2086  # one pid a word
+    kill -"$1" $pids 2>/dev/null || true
+    seen=$pids
+  done
+}
+
 await() {
   local name=$1 dir=${PUNITAMA_AHEAD:?no run made pieces ahead}
   [ -e "$dir/$name.lock" ] || { echo "test.sh: no piece $name in $dir" >&2; exit 2; }
+  # A test that ended paused (killed at its time limit) left it stopped.
+  maker_signal CONT
   maker_class --other
   flock -s "$dir/$name.lock" true
   maker_class --idle
@@ -71,8 +85,10 @@ make_ahead() {
 case ${1:-} in
   await) await "${2:?usage: test.sh await PIECE}"; exit ;;
   make-ahead) ahead=$2; shift 2; make_ahead "$@"; exit ;;
+  pause) maker_signal STOP; exit ;;
+  resume) maker_signal CONT; exit ;;
   '') ;;
-  *) echo "usage: test.sh [await PIECE]" >&2; exit 2 ;;
+  *) echo "usage: test.sh [await PIECE | pause | resume]" >&2; exit 2 ;;
 esac
 
 ahead=$PWD/build/ahead
