@@ -19,6 +19,7 @@
 #                                PulseAudio with the null sink $harness_sink (sink),
 #                                with no sink at all (no-sink), or no server (none)
 #   harness_record FILE          records the sink's monitor to FILE (raw s16le mono 22050 Hz)
+#   harness_record_flush         returns once the last sound played is in the recording
 #   harness_record_stop          ends that recording once the last sound is in
 #   harness_peak FILE            the recording's peak amplitude, 0 to 1
 #   harness_wine [null]          a Wine prefix of the session's own, cloned from
@@ -283,16 +284,20 @@ harness_record() {
 
 harness_record_stop() {
   [ -n "$harness_recorder" ] || return 0
-  # What was played last has gone through the sink once the server lists no
-  # stream playing, and is in the recording once the monitor has delivered a
-  # tenth of a second more.
+  harness_record_flush
+  kill -INT "$harness_recorder" 2>/dev/null || true
+  wait "$harness_recorder" 2>/dev/null || true
+  harness_recorder=
+}
+
+# What was played last has gone through the sink once the server lists no
+# stream playing, and is in the recording once the monitor has delivered a
+# tenth of a second more.
+harness_record_flush() {
   harness_until 10 harness_no_streams || true
   local size
   size=$(stat -c %s "$harness_recording")
   harness_until 10 harness_grown "$harness_recording" $((size + 4410)) || true
-  kill -INT "$harness_recorder" 2>/dev/null || true
-  wait "$harness_recorder" 2>/dev/null || true
-  harness_recorder=
 }
 
 harness_no_streams() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
