@@ -55,8 +55,9 @@ harness_cleanup() {
   for ((i = ${#harness_pids[@]} - 1; i >= 0; i--)); do
     kill "${harness_pids[i]}" 2>/dev/null || true
   done
+  # Up to 5 s each: a server of --tree ends its tree before it ends itself.
   for pid in "${harness_pids[@]}"; do
-    for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -125,9 +126,13 @@ harness_spawn() {
 }
 
 # A server of the session: its output goes to $harness_tmp/PROGRAM.log,
-# printed when the server does not come up.
+# printed when the server does not come up. With --tree, for a server that
+# starts helpers of its own, detached or late (a bus, Plasma's): nothing it
+# started outlives it (tests/harness/reap.py).
 harness_server() {
-  setpriv --pdeathsig KILL -- "$@" >>"$harness_tmp/$(basename "$1").log" 2>&1 &
+  local reap=()
+  [ "$1" = --tree ] && { reap=(python3 "$harness_dir/reap.py"); shift; }
+  setpriv --pdeathsig KILL -- "${reap[@]}" "$@" >>"$harness_tmp/$(basename "$1").log" 2>&1 &
   harness_pids+=($!)
 }
 
@@ -209,13 +214,13 @@ harness_wm() {
       # Xvfb has no GPU: KWin without compositing, Qt Quick drawn in software.
       export KWIN_COMPOSE=N LIBGL_ALWAYS_SOFTWARE=1 QT_QUICK_BACKEND=software
       export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
-      harness_server kwin_x11
+      harness_server --tree kwin_x11
       harness_until 60 harness_wm_ready || { harness_fail "kwin_x11 did not announce itself within 60 s"; return 1; }
       harness_first_key || return 1
       # Its helpers (kded5, kglobalaccel5, kactivitymanagerd, KIO workers)
-      # start from the bus or from the shell with the session's home, and go
-      # with it.
-      harness_server plasmashell --no-respawn
+      # start from the bus or from the shell, detached, some of them as the
+      # shell is stopped: they end with the bus or the shell.
+      harness_server --tree plasmashell --no-respawn
       # About 10 s on an idle machine, several times that on a busy one.
       dock=90
       ;;
@@ -230,8 +235,9 @@ harness_wm() {
 harness_bus() {
   local fifo=$harness_tmp/busfd address
   mkfifo "$fifo"
-  setpriv --pdeathsig KILL -- dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" \
-    >/dev/null 2>&1 &
+  # The services it starts end with it.
+  setpriv --pdeathsig KILL -- python3 "$harness_dir/reap.py" dbus-daemon --session --nofork --nopidfile \
+    --print-address=3 3>"$fifo" >/dev/null 2>&1 &
   harness_pids+=($!)
   read -r -t 30 address <"$fifo" || { harness_fail "the session bus did not start within 30 s"; return 1; }
   export DBUS_SESSION_BUS_ADDRESS=$address
