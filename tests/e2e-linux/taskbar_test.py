@@ -172,8 +172,14 @@ test_alt_f4_that_the_window_manager_lets_through.desktop_options = {"wm_alt_f4":
 test_alt_f4_that_the_window_manager_lets_through.desktops = ("openbox",)
 
 
+# The cases that time the game against the clock, which a busy neighbour can
+# break, run alone; the others wait for what they look at.
+TIMED = [test_title_emblem_and_first_three_frames, test_request_colour_on_the_tick_after_it_was_raised,
+         test_idle_game_wakes_once_a_tick]
+UNTIMED = [test_keys_by_code, test_ways_out_end_with_status_0, test_alt_f4_that_the_window_manager_lets_through]
+
+
 if __name__ == "__main__":
-    main([test_title_emblem_and_first_three_frames, test_keys_by_code,
-          test_request_colour_on_the_tick_after_it_was_raised, test_idle_game_wakes_once_a_tick,
-          test_ways_out_end_with_status_0,
-          test_alt_f4_that_the_window_manager_lets_through], "taskbar")
+    # taskbar_test.py [timed|untimed] ARGS...: one part, or all.
+    part = sys.argv.pop(1) if sys.argv[1:2] in (["timed"], ["untimed"]) else None
+    main({"timed": TIMED, "untimed": UNTIMED}.get(part, TIMED + UNTIMED), "taskbar")
