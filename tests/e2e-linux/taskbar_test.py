@@ -17,10 +17,6 @@ from wakeups import switches  # noqa: E402
 # own icon change would cost two more every tick.
 IDLE_TICKS = 30
 IDLE_ALLOWANCE = 3
-# Stretches tried for one with no cue; a cue's thread is busy for this long
-# after it starts (the cue sounding, its stream closing).
-IDLE_STRETCHES = 6
-CUE_MS = 2000
 
 
 def wait_caption(desktop, window, expected, what):
@@ -129,25 +125,23 @@ def test_request_colour_on_the_tick_after_it_was_raised(desktop):
 
 
 def test_idle_game_wakes_once_a_tick(desktop):
+    # A request's cue wakes the sound thread: the seed whose first request
+    # rises latest keeps the game idle throughout.
+    plan = dict(line.split(" ", 1) for line in subprocess.run(
+        [desktop.args.plan, "quiet", "3000"], capture_output=True, text=True, check=True).stdout.splitlines())
+    check(int(plan["first"]) > 5 + 2 * IDLE_TICKS, "no seed stays idle long enough: %r" % plan)
     trace = Trace(os.path.join(desktop.tmp, "trace"))
-    game = desktop.start_game([desktop.args.testbuild, "--tick-ms", "50", "--trace", trace.path])
+    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", "50", "--trace",
+                               trace.path])
     window = desktop.window_of(game)
     # Past the start-up's work.
     wait_for("a few ticks", lambda: len(trace.events("tick")) >= 5, timeout=5)
-    # Requests rise at ticks the seed picks, and a request's cue wakes the
-    # sound thread while it sounds: counted over a stretch with no cue in it
-    # or shortly before.
-    for _ in range(IDLE_STRETCHES):
-        ticks = len(trace.events("tick"))
-        start_ms = trace.events("tick")[-1][0]
-        before = switches(game.pid)
-        wait_for("%d more ticks" % IDLE_TICKS, lambda: len(trace.events("tick")) >= ticks + IDLE_TICKS, timeout=10)
-        after = switches(game.pid)
-        ticks = len(trace.events("tick")) - ticks
-        if not [ms for ms, _ in trace.cues() if ms > start_ms - CUE_MS]:
-            break
-    else:
-        raise Failure("a cue in or just before each of %d stretches of %d ticks" % (IDLE_STRETCHES, IDLE_TICKS))
+    ticks = len(trace.events("tick"))
+    before = switches(game.pid)
+    wait_for("%d more ticks" % IDLE_TICKS, lambda: len(trace.events("tick")) >= ticks + IDLE_TICKS, timeout=10)
+    after = switches(game.pid)
+    ticks = len(trace.events("tick")) - ticks
+    check(not trace.cues(), "the idle game played a cue: %r" % trace.cues())
     woken = {"%s %d" % (comm, tid): count - before.get(tid, (comm, 0, 0))[1] for tid, (comm, count, _) in after.items()}
     check(sum(woken.values()) <= ticks + IDLE_ALLOWANCE,
           "%d wake-ups in %d ticks, by thread: %r" % (sum(woken.values()), ticks, woken))
