@@ -279,7 +279,12 @@ harness_record() {
   harness_recorder=$!
   harness_recording=$file
   harness_pids+=("$harness_recorder")
-  # The monitor takes a moment before it delivers anything: 0.1 s of silence first.
+  # The null sink renders in blocks of the latency it had when the block began:
+  # the 2 s of an idle sink, before the recording asked for 20 ms. Restarted
+  # once the recording is connected, it delivers at once rather than after that block.
+  harness_until 20 harness_recording_connected &&
+    pactl suspend-sink "$harness_sink" 1 && pactl suspend-sink "$harness_sink" 0 || true
+  # Then 0.1 s of silence first.
   local until=$((SECONDS + 20))
   while [ "$(stat -c %s "$file")" -lt 4410 ]; do
     [ $SECONDS -lt $until ] ||
@@ -306,6 +311,7 @@ harness_record_flush() {
   harness_until 10 harness_grown "$harness_recording" $((size + 4410)) || true
 }
 
+harness_recording_connected() { [ -n "$(pactl list short source-outputs 2>/dev/null)" ]; }
 harness_no_streams() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
 harness_grown() { [ "$(stat -c %s "$1")" -ge "$2" ]; }
 
@@ -356,26 +362,39 @@ harness_wine_on() {
   harness_wm "$1" "${2:-}" && harness_wine
 }
 
-# After a run: the programs still running in the prefix (none may be), then
-# Wine's own services stopped; whatever is still there after that is left
-# behind too. Prints one line per process, nothing when all is clean.
+# After a run: the programs still running in the prefix once the run's own
+# have had their time to end (none may be; Wine's services and its server
+# linger a while after the last program, which is not waited out), then
+# everything of the prefix ended with its server; whatever is still there after
+# that is left behind too. Prints one line per process, nothing when all is clean.
 harness_wine_leftovers() {
-  timeout 15 wineserver -w >/dev/null 2>&1 || true
-  # shellcheck disable=SC1003  # backslashes of Windows paths
-  harness_wine_processes | grep -v -E 'wineserver|C:\\windows\\system32\\' || true
+  harness_until 15 harness_no_wine_programs || true
+  harness_wine_programs
   timeout 20 wineserver -k >/dev/null 2>&1 || true
   harness_until 10 harness_no_wine_processes || true
   harness_wine_processes
 }
 
 harness_no_wine_processes() { [ -z "$(harness_wine_processes)" ]; }
+harness_no_wine_programs() { [ -z "$(harness_wine_programs)" ]; }
 
+# The prefix's processes but its server and Wine's own services.
+harness_wine_programs() {
+  local line
+  while read -r line; do
+    # shellcheck disable=SC1003  # backslashes of Windows paths
+    case $line in *wineserver* | *'C:\windows\system32\'*) ;; *) echo "$line" ;; esac
+  done < <(harness_wine_processes)
+}
+
+# One pass over every process's environment, not one per process: on a busy
+# machine a process each took a second or more. (The search itself runs
+# without the prefix, or it would find itself.)
 harness_wine_processes() {
-  local pid
-  for pid in /proc/[0-9]*; do
-    pid=${pid#/proc/}
-    if { tr '\0' '\n' <"/proc/$pid/environ" | grep -qx "WINEPREFIX=$harness_wine_prefix"; } 2>/dev/null; then
-      echo "$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline" | cut -c1-80; } 2>/dev/null)"
-    fi
+  local file pid
+  for file in $(env -u WINEPREFIX grep -lzx "WINEPREFIX=$harness_wine_prefix" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    echo "$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline" | cut -c1-80; } 2>/dev/null)"
   done
 }

@@ -23,7 +23,6 @@ out=$tmp/probe.txt
   "$(harness_winpath "$out")" 120000 "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 3 \
   --tick-ms 10 --trace "$(harness_winpath "$trace")") || true
 harness_record_stop
-timeout 30 wineserver -w || true
 cat "$out"
 "$track" "$tmp/heard.raw" >"$tmp/tones.txt"
 echo "cues started: $(grep -cE '^[0-9]+ cue ' "$trace"); tones heard: $(wc -l <"$tmp/tones.txt")"

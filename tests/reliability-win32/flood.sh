@@ -19,7 +19,6 @@ out=$harness_tmp/probe.txt
 # quickest flood seen (5.4 s) still holds the 20 ticks the checker asks for.
 harness_wine_desktop 140 "$(harness_winpath "$build/tests/harness/probe.exe")" flood "$(harness_winpath "$out")" 10000 11 \
   "$(harness_winpath "$build/app/win32/punitama-testbuild.exe")" --seed 163 --tick-ms 200 --trace "$(harness_winpath "$trace")" || true
-timeout 30 wineserver -w || true
 grep -v '^mismatch' "$out"
 grep '^mismatch' "$out" | head -5 || true
 fail=0

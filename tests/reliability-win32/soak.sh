@@ -25,7 +25,6 @@ run=(timeout 580 wine)
 "${run[@]}" "$(harness_winpath "$build/tests/harness/probe.exe")" run "$(harness_winpath "$harness_tmp/run.txt")" 570000 \
   "$(harness_winpath "$build/tests/reliability-win32/punitama-soak.exe")" "$(harness_winpath "$report")" "$ticks" "$warmup" 7 "${SOAK_LEAK_BYTES:-0}" \
   >/dev/null 2>&1 || true
-timeout 30 wineserver -w || true
 cat "$report"
 fail=0
 grep -qx 'exit 0' "$harness_tmp/run.txt" || { echo "FAIL: exit status: $(cat "$harness_tmp/run.txt")"; fail=1; }
