@@ -5,13 +5,16 @@
 //   e2e_game_plan <seeds to try> <tick of the first request at most>
 //   e2e_game_plan colours <seeds to try>
 //   e2e_game_plan lapses <seeds to try>
+//   e2e_game_plan quiet <seeds to try>
 //
 // Requests with an odd number are answered with the best command for their
 // type, the others left to lapse. The random draws happen on idle ticks only,
 // so how fast the driver answers does not change the game. The colours plan
 // is the seed whose first four requests are the four kinds, after the fewest
 // idle ticks, for a driver that answers every request; the lapses plan the
-// seed that hatches soonest with no request answered at all.
+// seed that hatches soonest with no request answered at all; the quiet plan
+// the seed whose first request rises latest, for a driver that watches the
+// idle game.
 
 #include <algorithm>
 #include <cstdio>
@@ -74,9 +77,20 @@ int PlanLapses(std::uint64_t seeds) {
   return 0;
 }
 
+int PlanQuiet(std::uint64_t seeds) {
+  Plan best;
+  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    const Plan plan = Simulate(seed);
+    if (plan.firstRequestTick > best.firstRequestTick) best = plan;
+  }
+  std::printf("seed %llu\nfirst %ld\n", static_cast<unsigned long long>(best.seed), best.firstRequestTick);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "colours") return PlanColours(std::strtoull(argv[2], nullptr, 10));
   if (argc == 3 && std::string(argv[1]) == "lapses") return PlanLapses(std::strtoull(argv[2], nullptr, 10));
+  if (argc == 3 && std::string(argv[1]) == "quiet") return PlanQuiet(std::strtoull(argv[2], nullptr, 10));
   if (argc != 3) {
     std::fputs(
         "usage: e2e_game_plan <seeds to try> <tick of the first request at most>\n"

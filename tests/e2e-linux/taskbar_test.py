@@ -125,8 +125,14 @@ def test_request_colour_on_the_tick_after_it_was_raised(desktop):
 
 
 def test_idle_game_wakes_once_a_tick(desktop):
+    # A request's cue wakes the sound thread: the seed whose first request
+    # rises latest keeps the game idle throughout.
+    plan = dict(line.split(" ", 1) for line in subprocess.run(
+        [desktop.args.plan, "quiet", "3000"], capture_output=True, text=True, check=True).stdout.splitlines())
+    check(int(plan["first"]) > 5 + 2 * IDLE_TICKS, "no seed stays idle long enough: %r" % plan)
     trace = Trace(os.path.join(desktop.tmp, "trace"))
-    game = desktop.start_game([desktop.args.testbuild, "--tick-ms", "50", "--trace", trace.path])
+    game = desktop.start_game([desktop.args.testbuild, "--seed", plan["seed"], "--tick-ms", "50", "--trace",
+                               trace.path])
     window = desktop.window_of(game)
     # Past the start-up's work.
     wait_for("a few ticks", lambda: len(trace.events("tick")) >= 5, timeout=5)
@@ -135,6 +141,7 @@ def test_idle_game_wakes_once_a_tick(desktop):
     wait_for("%d more ticks" % IDLE_TICKS, lambda: len(trace.events("tick")) >= ticks + IDLE_TICKS, timeout=10)
     after = switches(game.pid)
     ticks = len(trace.events("tick")) - ticks
+    check(not trace.cues(), "the idle game played a cue: %r" % trace.cues())
     woken = {"%s %d" % (comm, tid): count - before.get(tid, (comm, 0, 0))[1] for tid, (comm, count, _) in after.items()}
     check(sum(woken.values()) <= ticks + IDLE_ALLOWANCE,
           "%d wake-ups in %d ticks, by thread: %r" % (sum(woken.values()), ticks, woken))
@@ -172,8 +179,14 @@ test_alt_f4_that_the_window_manager_lets_through.desktop_options = {"wm_alt_f4":
 test_alt_f4_that_the_window_manager_lets_through.desktops = ("openbox",)
 
 
+# The cases that time the game against the clock, which a busy neighbour can
+# break, run alone; the others wait for what they look at.
+TIMED = [test_title_emblem_and_first_three_frames, test_request_colour_on_the_tick_after_it_was_raised,
+         test_idle_game_wakes_once_a_tick]
+UNTIMED = [test_keys_by_code, test_ways_out_end_with_status_0, test_alt_f4_that_the_window_manager_lets_through]
+
+
 if __name__ == "__main__":
-    main([test_title_emblem_and_first_three_frames, test_keys_by_code,
-          test_request_colour_on_the_tick_after_it_was_raised, test_idle_game_wakes_once_a_tick,
-          test_ways_out_end_with_status_0,
-          test_alt_f4_that_the_window_manager_lets_through], "taskbar")
+    # taskbar_test.py [timed|untimed] ARGS...: one part, or all.
+    part = sys.argv.pop(1) if sys.argv[1:2] in (["timed"], ["untimed"]) else None
+    main({"timed": TIMED, "untimed": UNTIMED}.get(part, TIMED + UNTIMED), "taskbar")

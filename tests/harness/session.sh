@@ -19,6 +19,7 @@
 #                                PulseAudio with the null sink $harness_sink (sink),
 #                                with no sink at all (no-sink), or no server (none)
 #   harness_record FILE          records the sink's monitor to FILE (raw s16le mono 22050 Hz)
+#   harness_record_flush         returns once the last sound played is in the recording
 #   harness_record_stop          ends that recording once the last sound is in
 #   harness_peak FILE            the recording's peak amplitude, 0 to 1
 #   harness_wine [null]          a Wine prefix of the session's own, cloned from
@@ -55,8 +56,9 @@ harness_cleanup() {
   for ((i = ${#harness_pids[@]} - 1; i >= 0; i--)); do
     kill "${harness_pids[i]}" 2>/dev/null || true
   done
+  # Up to 5 s each: a server of --tree ends its tree before it ends itself.
   for pid in "${harness_pids[@]}"; do
-    for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -125,9 +127,13 @@ harness_spawn() {
 }
 
 # A server of the session: its output goes to $harness_tmp/PROGRAM.log,
-# printed when the server does not come up.
+# printed when the server does not come up. With --tree, for a server that
+# starts helpers of its own, detached or late (a bus, Plasma's): nothing it
+# started outlives it (tests/harness/reap.py).
 harness_server() {
-  setpriv --pdeathsig KILL -- "$@" >>"$harness_tmp/$(basename "$1").log" 2>&1 &
+  local reap=()
+  [ "$1" = --tree ] && { reap=(python3 "$harness_dir/reap.py"); shift; }
+  setpriv --pdeathsig KILL -- "${reap[@]}" "$@" >>"$harness_tmp/$(basename "$1").log" 2>&1 &
   harness_pids+=($!)
 }
 
@@ -209,13 +215,13 @@ harness_wm() {
       # Xvfb has no GPU: KWin without compositing, Qt Quick drawn in software.
       export KWIN_COMPOSE=N LIBGL_ALWAYS_SOFTWARE=1 QT_QUICK_BACKEND=software
       export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
-      harness_server kwin_x11
+      harness_server --tree kwin_x11
       harness_until 60 harness_wm_ready || { harness_fail "kwin_x11 did not announce itself within 60 s"; return 1; }
       harness_first_key || return 1
       # Its helpers (kded5, kglobalaccel5, kactivitymanagerd, KIO workers)
-      # start from the bus or from the shell with the session's home, and go
-      # with it.
-      harness_server plasmashell --no-respawn
+      # start from the bus or from the shell, detached, some of them as the
+      # shell is stopped: they end with the bus or the shell.
+      harness_server --tree plasmashell --no-respawn
       # About 10 s on an idle machine, several times that on a busy one.
       dock=90
       ;;
@@ -230,8 +236,9 @@ harness_wm() {
 harness_bus() {
   local fifo=$harness_tmp/busfd address
   mkfifo "$fifo"
-  setpriv --pdeathsig KILL -- dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" \
-    >/dev/null 2>&1 &
+  # The services it starts end with it.
+  setpriv --pdeathsig KILL -- python3 "$harness_dir/reap.py" dbus-daemon --session --nofork --nopidfile \
+    --print-address=3 3>"$fifo" >/dev/null 2>&1 &
   harness_pids+=($!)
   read -r -t 30 address <"$fifo" || { harness_fail "the session bus did not start within 30 s"; return 1; }
   export DBUS_SESSION_BUS_ADDRESS=$address
@@ -290,13 +297,7 @@ harness_record() {
 
 harness_record_stop() {
   [ -n "$harness_recorder" ] || return 0
-  # What was played last has gone through the sink once the server lists no
-  # stream playing, and is in the recording once the monitor has delivered a
-  # tenth of a second more.
-  harness_until 10 harness_no_streams || true
-  local size
-  size=$(stat -c %s "$harness_recording")
-  harness_until 10 harness_grown "$harness_recording" $((size + 4410)) || true
+  harness_record_flush
   kill -INT "$harness_recorder" 2>/dev/null || true
   wait "$harness_recorder" 2>/dev/null || true
   harness_recorder=
@@ -312,6 +313,16 @@ harness_ahead() {
   "$harness_dir/../../tools/test.sh" "$1" || true
   harness_ahead_paused=
   [ "$1" = resume ] || harness_ahead_paused=yes
+}
+
+# What was played last has gone through the sink once the server lists no
+# stream playing, and is in the recording once the monitor has delivered a
+# tenth of a second more.
+harness_record_flush() {
+  harness_until 10 harness_no_streams || true
+  local size
+  size=$(stat -c %s "$harness_recording")
+  harness_until 10 harness_grown "$harness_recording" $((size + 4410)) || true
 }
 
 harness_recording_connected() { [ -n "$(pactl list short source-outputs 2>/dev/null)" ]; }

@@ -90,6 +90,25 @@ for signal in TERM KILL; do
   report "a session stopped with SIG$signal leaves no server behind" "$([ -z "$left" ] && echo yes || echo no)" "$left"
 done
 
+# A server that, as it is stopped, starts a helper of its own, detached and
+# with nothing of the session's environment (as Plasma's shell may start a KIO
+# worker): the helper ends with the server's tree.
+cat >"$work/server.sh" <<'SERVER'
+trap 'setsid env -i sh -c "sleep 600; :" "$1" </dev/null >/dev/null 2>&1 & exit 0' TERM
+: >"$1.ready"
+sleep 600 &
+wait
+SERVER
+marker=$work/late-helper
+# shellcheck disable=SC2016  # expanded by the session's shell
+bash -c '. "$0/session.sh" && harness_server --tree bash "$1/server.sh" "$2" && harness_until 30 test -e "$2.ready"' \
+  "$here" "$work" "$marker"
+status=$?
+left=$(pgrep -f -- "$marker" | while read -r pid; do echo "process $pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"; done)
+pgrep -f -- "$marker" | xargs -r kill -KILL 2>/dev/null
+report "a helper started detached as its server stops ends with the session" \
+  "$([ $status = 0 ] && [ -z "$left" ] && echo yes || echo no)" "status $status, $left"
+
 # The recording hears what was played into the sink, from its first tone on.
 "$here/make-tones.sh" "$work/tones" 0.3 0.5
 heard=$(bash -c '

@@ -19,21 +19,17 @@ window=$(probe find "$game" 20) || fail "no window"
 # Rounds of: a select heard whole, an enter cut short 100 ms later by a select
 # heard whole, an enter heard whole (select and enter by both key rows).
 # Requests rise in between, at the egg's own moments.
-# Once the hatch box is up, the window manager gives the keys to it alone.
+# Once the hatch box is up, the window manager gives the keys to it alone:
+# the round ends there, as the keys would wait for a window that takes none.
 key() {
+  ! grep -q ' box-open' "$work/trace" || return 1
   probe keys "$window" "$1" || grep -q ' box-open' "$work/trace" || fail "the game's window would not take the keys"
 }
+round() { key z && sleep 0.35 && key x && sleep 0.1 && key 1 && sleep 0.35 && key 2 && sleep 0.35; }
 until=$((SECONDS + 60))
 until grep -q ' box-open' "$work/trace"; do
   [ $SECONDS -lt $until ] || fail "no hatch within a minute"
-  key z
-  sleep 0.35
-  key x
-  sleep 0.1
-  key 1
-  sleep 0.35
-  key 2
-  sleep 0.35
+  round || true
 done
 box=$(probe find "$game" 10 'ぷにたま') || fail "no hatch box"
 sleep 0.4

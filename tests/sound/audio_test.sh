@@ -27,41 +27,97 @@ tone short1760.wav 0.4 1760
 tone short880.wav 0.4 880
 : >empty.wav
 
+# Every sample format and layout Windows plays, each a tone of a pitch of its
+# own at half of full scale in every channel, so that whatever the server mixes
+# the channels down to, the level heard is the file's: 8 to 32-bit integers,
+# 32-bit float, 1 to 8 channels, plain and extensible headers, rates from
+# 8 to 96 kHz.
+formats=(u8-1-11025-plain u8-2-8000-ext s16-1-16000-plain s16-2-44100-plain s16-3-48000-ext s16-4-22050-ext
+         s16-5-32000-ext s16-6-44100-ext s16-7-48000-ext s16-8-44100-ext s24-1-96000-plain s24-2-88200-ext
+         s32-6-48000-ext f32-1-22050-plain f32-2-44100-ext f32-8-48000-ext)
+# Windows refuses a plain header with more than two channels or 32-bit
+# integers; the Linux build plays them, 8 channels in Windows' 7.1 layout.
+[ ${#runner[@]} -gt 0 ] || formats+=(s16-4-22050-plain s16-8-22050-plain s32-1-44100-plain)
+pitches=()
+script=()
+made=()
+for i in "${!formats[@]}"; do
+  # 8% apart and more, as tone-track tells pitches apart.
+  pitches[i]=$(awk -v i="$i" 'BEGIN { printf "%d", 400 * 1.1 ^ i }')
+  made+=("${formats[i]}-${pitches[i]}" "format$i.wav")
+  script+=(play "format$i.wav" wait 400)
+done
+
+# Every file the cases play but plain tones, made in one run while the
+# recording starts.
+variants=(short880.wav padded padded.wav + short1760.wav extensible extensible.wav + short880.wav chunks chunks.wav
+  + short1760.mp3 mpeg mpeg.wav + "${made[0]}" tone "${made[@]:1}")
+[ ${#runner[@]} -gt 0 ] || variants+=(+ short880.wav huge huge.wav)
+{ "$mpeg_encode" short1760.wav short1760.mp3 && "$here/wav_variants.py" "${variants[@]}"; } &
+making=$!
+
 # Under Wine the first cue of a run waits for winmm to open its device, which
 # takes a few hundred milliseconds on the sound thread while the probe's
 # waits go on. Each run there starts with a cue of a pitch of its own, left
 # out of what is heard; the cases then time cues on an open device.
 tone warm440.wav 0.3 440
 warm=()
+warming=
 if [ ${#runner[@]} -gt 0 ]; then
   warm=(play warm440.wav wait 700)
   # Wine starts its services with a prefix's first program and stops them
   # soon after the last one ends; started anew with each run, they took the
   # CPU for seconds while a loaded machine played the run's cues. An idle
   # program held for the whole test keeps them up, as a desktop session does,
-  # and one run before the cases has them started.
+  # and one run before the cases (beside the recording's start) has them
+  # started.
   "${runner[@]}" "$probe" wait 3600000 >/dev/null 2>&1 &
   harness_pids+=($!)
-  timeout 120 "${runner[@]}" "$probe" "${warm[@]}" >/dev/null 2>&1
+  timeout 120 "${runner[@]}" "$probe" "${warm[@]}" >/dev/null 2>&1 &
+  warming=$!
 fi
 
-# hear NAME PROBE-ARGS...: runs the probe while recording, prints the tones
-# heard; the server's stream events go to NAME.events.
+# One recording and one listener of the server's stream events for the whole
+# test: each run of the probe takes its own stretch of both, so no run waits
+# for a recorder to start (the idle null sink's first delivery takes up to 2 s).
+# The listener is listening once it has seen a client come and go.
+: >events
+pactl subscribe >events 2>/dev/null &
+harness_pids+=($!)
+until grep -q "'remove' on client" events; do
+  pactl info >/dev/null
+  [ $SECONDS -lt 30 ] || { echo "FAIL: no server events within 30 s"; exit 1; }
+  sleep 0.05
+done
+harness_record all.raw
+: >starts
+wait "$making"
+[ -z "$warming" ] || wait "$warming"
+# hear NAME PROBE-ARGS...: runs the probe, prints the tones heard in its
+# stretch of the recording (kept as NAME.raw). Whatever the run plays reaches
+# the recording after it starts, and is in once the server lists no stream
+# playing and the monitor has delivered a little more.
 hear() {
-  local name=$1 events
+  local name=$1 from to
   shift
-  pactl subscribe >"$name.events" 2>/dev/null &
-  events=$!
-  harness_record "$name.raw"
+  echo "$name $(wc -l <events)" >>starts
+  from=$(stat -c %s all.raw)
   timeout 60 "${runner[@]}" "$probe" "${warm[@]}" "$@" >/dev/null 2>&1
-  harness_record_stop
-  kill "$events" 2>/dev/null
-  wait "$events" 2>/dev/null || true
+  harness_record_flush
+  to=$(stat -c %s all.raw)
+  # Whole samples.
+  tail -c +$((from / 2 * 2 + 1)) all.raw | head -c $((to / 2 * 2 - from / 2 * 2)) >"$name.raw"
   "$track" "$name.raw" | if [ ${#warm[@]} -gt 0 ]; then awk 'NR == 1 && $3 > 400 && $3 < 480 { next } 1'; else cat; fi
 }
-# Playback streams the server saw opened during `hear NAME` (the recorder's is
-# a source output, not counted).
-streams_opened() { grep -c "'new' on sink-input" "$1.events" || true; }
+# Playback streams the server saw opened from the start of `hear NAME` to
+# that of the next run (the recorder's is a source output, not counted).
+streams_opened() {
+  local range
+  range=$(awk -v name="$1" 'found { print from, $2; exit } $1 == name { found = 1; from = $2 }
+    END { if (found) print from, 1e9 }' starts | head -n 1)
+  awk -v from="${range% *}" -v to="${range#* }" \
+    "NR > from && NR <= to && /'new' on sink-input/ { n++ } END { print n + 0 }" events
+}
 
 failures=0
 expect() {  # expect CASE TONES-HEARD AWK-CONDITION DESCRIPTION
@@ -92,17 +148,12 @@ expect "newest wins" "$heard" \
 
 # Valid files other writers make sound too: odd-sized chunks with pad bytes
 # and unknown chunks around the samples; the extensible format header.
-"$here/wav_variants.py" short880.wav padded padded.wav
-"$here/wav_variants.py" short1760.wav extensible extensible.wav
 heard=$(hear shapes play padded.wav wait 700 play extensible.wav wait 800)
 expect "valid shapes" "$heard" "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \
   "padded chunks at 880 Hz, then the extensible file at 1760 Hz, each whole"
 
 # Files Windows plays that a stricter reader loses: 20,000 empty chunks before
 # the format; samples that are MPEG layer 3 frames.
-"$here/wav_variants.py" short880.wav chunks chunks.wav
-"$mpeg_encode" short1760.wav short1760.mp3
-"$here/wav_variants.py" short1760.mp3 mpeg mpeg.wav
 heard=$(hear more-shapes play chunks.wav wait 700 play mpeg.wav wait 800)
 expect "more shapes" "$heard" "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \
   "20,000 chunks before the format at 880 Hz, then MPEG frames at 1760 Hz, each whole"
@@ -126,27 +177,6 @@ blips=$(awk '$3 > 1600 && $3 < 1920' <<<"$heard" | wc -l)
 expect "five presses" "$heard" "$blips == 5 && $(near 'f[n]' 880) && e[n] - s[n] > 0.4" \
   "five starts of the cue, the last one whole"
 
-# Every sample format and layout Windows plays, each a tone of a pitch of its
-# own at half of full scale in every channel, so that whatever the server mixes
-# the channels down to, the level heard is the file's: 8 to 32-bit integers,
-# 32-bit float, 1 to 8 channels, plain and extensible headers, rates from
-# 8 to 96 kHz.
-formats=(u8-1-11025-plain u8-2-8000-ext s16-1-16000-plain s16-2-44100-plain s16-3-48000-ext s16-4-22050-ext
-         s16-5-32000-ext s16-6-44100-ext s16-7-48000-ext s16-8-44100-ext s24-1-96000-plain s24-2-88200-ext
-         s32-6-48000-ext f32-1-22050-plain f32-2-44100-ext f32-8-48000-ext)
-# Windows refuses a plain header with more than two channels or 32-bit
-# integers; the Linux build plays them, 8 channels in Windows' 7.1 layout.
-[ ${#runner[@]} -gt 0 ] || formats+=(s16-4-22050-plain s16-8-22050-plain s32-1-44100-plain)
-pitches=()
-script=()
-made=()
-for i in "${!formats[@]}"; do
-  # 8% apart and more, as tone-track tells pitches apart.
-  pitches[i]=$(awk -v i="$i" 'BEGIN { printf "%d", 400 * 1.1 ^ i }')
-  made+=("${formats[i]}-${pitches[i]}" "format$i.wav")
-  script+=(play "format$i.wav" wait 400)
-done
-"$here/wav_variants.py" "${made[0]}" tone "${made[@]:1}"
 heard=$(hear formats "${script[@]}")
 for i in "${!formats[@]}"; do
   # The run at this cue's pitch, and the recording's peak within it.
@@ -178,7 +208,6 @@ if [ ${#runner[@]} -eq 0 ]; then
   mkfifo fifo.wav
   ln -s /dev/zero device.wav
   ln -s nowhere.wav dangling.wav
-  "$here/wav_variants.py" short880.wav huge huge.wav
   heard=$(hear after-bad play fifo.wav wait 100 play device.wav wait 100 play dangling.wav wait 100 \
     play huge.wav wait 600 play short1760.wav wait 800)
   expect "good after bad" "$heard" "n == 2 && $(near 'f[1]' 880) && d1 > 0.3 && $(near 'f[2]' 1760) && d2 > 0.3" \

@@ -13,6 +13,8 @@ or writes a tone in a format of its own.
                                               then 0.15 s of silence; FORMAT is SAMPLES-CHANNELS-RATE-HEADER-HZ,
                                               e.g. s24-8-96000-ext-880 (SAMPLES u8 s16 s24 s32 f32,
                                               HEADER plain or ext); several files in one run
+    wav_variants.py JOB + JOB...              several of the above in one run (each as above, without
+                                              the script's name), as a Python start costs as much as a job
 """
 import math
 import struct
@@ -105,10 +107,10 @@ def tone_wav(spec):
     return riff([chunk(b"fmt ", fmt), chunk(b"data", data)])
 
 
-def main():
-    source, kind, out = sys.argv[1:4]
+def make(args):
+    source, kind, out = args[:3]
     if kind == "tone":
-        pairs = [(source, out)] + list(zip(sys.argv[4::2], sys.argv[5::2]))
+        pairs = [(source, out)] + list(zip(args[3::2], args[4::2]))
         for spec, name in pairs:
             open(name, "wb").write(tone_wav(spec))
         return
@@ -145,6 +147,16 @@ def main():
             f.truncate(44 + size)
     else:
         sys.exit("unknown kind " + kind)
+
+
+def main():
+    job = []
+    for arg in sys.argv[1:] + ["+"]:
+        if arg == "+":
+            make(job)
+            job = []
+        else:
+            job.append(arg)
 
 
 main()
