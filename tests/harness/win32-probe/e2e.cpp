@@ -160,6 +160,17 @@ HWND TaskbarButtonOf(HWND window) {
   return search.button;
 }
 
+// Until the thread of the window's process that reads input has nothing left
+// to read (at most 5 s).
+void WaitUntilInputIdle(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) return;
+  WaitForInputIdle(process, 5000);
+  CloseHandle(process);
+}
+
 // The command whose caption the window shows, 0 for the title.
 std::int16_t ShownCommand(HWND window) {
   for (std::int16_t k = 0; k <= 5; ++k) {
@@ -180,6 +191,10 @@ void CheckNeverMinimised(HWND window) {
   auto zStillSteps = [&](const std::string& what) {
     // Time for a minimise, and for the undoing of one, to happen.
     std::this_thread::sleep_for(300ms);
+    // And the click handled: on a loaded machine the taskbar took it late,
+    // after the look at the foreground window, and the Z went to the taskbar.
+    WaitUntilInputIdle(button);
+    WaitUntilInputIdle(window);
     const bool active = GetForegroundWindow() == window && IsIconic(window) == FALSE;
     const std::int16_t before = ShownCommand(window);
     Press("z");
