@@ -5,7 +5,7 @@
 
 all: linux windows
 
-# `make test` checks the packages once and tells its sub-makes so.
+# SETUP_DONE=1 skips the package check (sub-makes that already had it).
 setup:
 	@[ -n "$(SETUP_DONE)" ] || tools/setup.sh
 
@@ -47,11 +47,11 @@ test-asan: asan
 test-windows: windows
 	ctest --preset windows
 
-# Each suite stops the run when it fails, so the last summary printed is the verdict.
+# The three suites in turn, each stopping the run when it fails, so the last
+# summary printed is the verdict; the later builds and clang-tidy are made
+# meanwhile on the time the tests leave idle (tools/test.sh).
 test: setup
-	@$(MAKE) --no-print-directory SETUP_DONE=1 test-windows
-	@$(MAKE) --no-print-directory SETUP_DONE=1 test-asan
-	@$(MAKE) --no-print-directory SETUP_DONE=1 test-linux
+	@tools/test.sh
 
 # build/packages/: the .deb from the Linux build, the portable zip from the Windows build.
 package: linux windows

@@ -49,6 +49,7 @@ harness_wine_screen=1024x700
 
 harness_cleanup() {
   local pid i
+  [ -z "$harness_ahead_paused" ] || harness_ahead resume
   if [ -n "$harness_wine_prefix" ] && [ -d "$harness_wine_prefix" ]; then
     WINEPREFIX=$harness_wine_prefix timeout 20 wineserver -k >/dev/null 2>&1 || true
   fi
@@ -273,6 +274,7 @@ harness_sound() {
 harness_record() {
   local file=$1
   [ -z "$harness_recorder" ] || { harness_fail "a recording is already running"; return 1; }
+  harness_ahead pause
   : >"$file"
   env -u WINEPREFIX -u PULSE_LATENCY_MSEC setpriv --pdeathsig KILL -- parec -d "$harness_sink.monitor" --raw --format=s16le --rate=22050 --channels=1 \
     --latency-msec=20 --process-time-msec=10 >"$file" 2>"$harness_tmp/parec.log" &
@@ -299,6 +301,18 @@ harness_record_stop() {
   kill -INT "$harness_recorder" 2>/dev/null || true
   wait "$harness_recorder" 2>/dev/null || true
   harness_recorder=
+  harness_ahead resume
+}
+
+# What `make test` makes ahead (tools/test.sh) waits while a recording runs:
+# idle priority or not, a cue recorded beside it once broke up (a 0.25 s tone
+# heard for 0.13 s under Wine).
+harness_ahead_paused=
+harness_ahead() {
+  [ -n "${PUNITAMA_AHEAD:-}" ] || return 0
+  "$harness_dir/../../tools/test.sh" "$1" || true
+  harness_ahead_paused=
+  [ "$1" = resume ] || harness_ahead_paused=yes
 }
 
 # What was played last has gone through the sink once the server lists no

@@ -46,6 +46,10 @@ case ${1:-} in
     ;;
   tidy)
     build=$(cd "${2:?usage: lint.sh tidy BUILD_DIR}" && pwd)
+    # In `make test` the run made it ahead (tools/test.sh): the verdict is that one.
+    if [ -n "${PUNITAMA_AHEAD:-}" ] && [ -e "$PUNITAMA_AHEAD/tidy-$(basename "$build").lock" ]; then
+      exec tools/test.sh await "tidy-$(basename "$build")"
+    fi
     extra=() own='.'
     compiler=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["command"].split()[0])' \
       "$build/compile_commands.json")
@@ -76,8 +80,9 @@ for f in sorted({e["file"] for e in entries}):
         print(f)
 EOF
     [ -s "$build/lint-tidy-files" ] || { echo "lint: no sources in $build/compile_commands.json" >&2; exit 1; }
-    # One file a process, as many at once as there are cores; every finding is shown.
-    xargs -d '\n' -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet "${extra[@]}" <"$build/lint-tidy-files" \
+    # One file a process, as many at once as there are cores, on the time
+    # nothing else wants; every finding is shown.
+    chrt --idle 0 xargs -d '\n' -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet "${extra[@]}" <"$build/lint-tidy-files" \
       2> >(grep -v 'warnings\? \(and [0-9]* errors\? \)\?generated\.$' >&2)
     ;;
   *)
