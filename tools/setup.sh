@@ -38,6 +38,8 @@ test_packages=(
   clang-format clang-tidy shellcheck pyflakes3
   # packaging and its checks
   desktop-file-utils zip unzip dpkg-dev file lintian appstream man-db
+  # make test: the process tree of what it makes ahead (pgrep)
+  procps
 )
 
 packages=("${game_packages[@]}")
